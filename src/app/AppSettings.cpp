@@ -1,0 +1,18 @@
+#include "app/AppSettings.h"
+
+#include "app/IniFile.h"
+
+namespace mrv {
+
+void ReadLiveSettings(const IniFile& ini, Settings& s) {
+    s.OnTop = ini.readInteger("window", "ontop", 0);
+    s.Translucent = ini.readInteger("window", "trans", 0);
+    s.BalloonsOn = ini.readInteger("window", "hints", 0);
+    s.SoundsOn = ini.readInteger("window", "sound", 0);
+    s.UpdateCheckOn = ini.readInteger("window", "aupd", 0);
+    s.RecordMoves = ini.readInteger("core", "mmrec", 0);
+    s.GentleMode = ini.readInteger("core", "sleep", 0);
+    s.PriorityLevel = ini.readInteger("core", "prior", 0);
+}
+
+}  // namespace mrv

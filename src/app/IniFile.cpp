@@ -1,0 +1,146 @@
+#include "app/IniFile.h"
+
+#include <cctype>
+
+#include "editor/ScriptFile.h"
+
+namespace mrv {
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// "[name]" -> name; false for other lines.
+bool sectionName(const std::string& line, std::string& name) {
+    std::string t = trim(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = trim(t.substr(1, close - 1));
+    return true;
+}
+
+bool keyOf(const std::string& line, std::string& key) {
+    std::string t = trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = trim(t.substr(0, eq));
+    return true;
+}
+
+}  // namespace
+
+bool ParseIniInteger(const std::string& text, int32_t& out) {
+    std::string t = trim(text);
+    bool negative = false;
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    bool hex = false;
+    if (t.compare(i, 2, "0x") == 0 || t.compare(i, 2, "0X") == 0) {
+        hex = true;
+        i += 2;
+    } else if (i < t.size() && t[i] == '$') {
+        hex = true;
+        ++i;
+    }
+    if (i >= t.size()) return false;
+    int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        v = v * (hex ? 16 : 10) + d;
+        if (v > (hex ? 0xFFFFFFFFLL : 2147483648LL)) return false;
+    }
+    if (hex) {
+        auto u = static_cast<uint32_t>(v);
+        out = static_cast<int32_t>(negative ? 0u - u : u);
+        return true;
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool IniFile::load() {
+    lines_.clear();
+    return ReadScriptFile(path_, lines_);
+}
+
+bool IniFile::save(std::string* error) const { return WriteScriptFile(path_, lines_, error); }
+
+long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
+    bool inSection = false;
+    long found = -1;
+    if (sectionEnd) *sectionEnd = -1;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        std::string name;
+        if (sectionName(lines_[i], name)) {
+            inSection = sameText(name, section);
+            if (inSection && sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        std::string k;
+        if (keyOf(lines_[i], k)) {
+            if (sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
+            if (found < 0 && sameText(k, key)) found = static_cast<long>(i);
+        }
+    }
+    return found;
+}
+
+bool IniFile::has(const std::string& section, const std::string& key) const { return find(section, key) >= 0; }
+
+std::string IniFile::readString(const std::string& section, const std::string& key, const std::string& def) const {
+    long i = find(section, key);
+    if (i < 0) return def;
+    const std::string& line = lines_[static_cast<size_t>(i)];
+    return trim(line.substr(line.find('=') + 1));
+}
+
+int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t def) const {
+    int32_t v;
+    return ParseIniInteger(readString(section, key, ""), v) ? v : def;
+}
+
+void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+    long end;
+    long i = find(section, key, &end);
+    std::string line = key + "=" + value;
+    if (i >= 0) {
+        lines_[static_cast<size_t>(i)] = line;
+    } else if (end >= 0) {
+        lines_.insert(lines_.begin() + end, line);
+    } else {
+        lines_.push_back("[" + section + "]");
+        lines_.push_back(line);
+    }
+}
+
+void IniFile::writeInteger(const std::string& section, const std::string& key, int32_t value) {
+    writeString(section, key, std::to_string(value));
+}
+
+}  // namespace mrv

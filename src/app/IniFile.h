@@ -1,0 +1,42 @@
+#pragma once
+// config.ini: sections of key=value lines. Writing keeps every other line of
+// the file (other keys, sections, comments) as it was.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mrv {
+
+// "5", "-3", "0x1F", "$1F" -> value; anything else -> false.
+bool ParseIniInteger(const std::string& text, int32_t& out);
+
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+    // Reads the file; a missing file reads as empty and returns false.
+    bool load();
+    // Writes the whole file through a temporary file and a rename.
+    bool save(std::string* error = nullptr) const;
+
+    // Section and key names are matched without regard to case.
+    bool has(const std::string& section, const std::string& key) const;
+    std::string readString(const std::string& section, const std::string& key, const std::string& def) const;
+    int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const;
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
+    void writeInteger(const std::string& section, const std::string& key, int32_t value);
+
+    const std::string& path() const { return path_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    // Index of the value line, or -1; sectionEnd gets the index after the
+    // section's last key line (-1 when the section is missing).
+    long find(const std::string& section, const std::string& key, long* sectionEnd = nullptr) const;
+
+    std::string path_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace mrv

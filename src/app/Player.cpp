@@ -1,0 +1,281 @@
+#include "app/Player.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <QImage>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/AppDir.h"
+#include "app/AppSettings.h"
+#include "app/IniFile.h"
+#include "editor/ScriptFile.h"
+#include "engine/Engine.h"
+#include "engine/StdLoop.h"
+#include "platform/Cp1251.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace mrv {
+namespace {
+
+struct Options {
+    std::string file;
+    RepeatMode mode = RepeatMode::Limit;
+    std::string times = "1";
+    std::string every = "5";
+    int unit = 1;
+    bool gentle = false;
+    std::optional<int32_t> window;
+    bool dryRun = false;
+    std::string screen;
+};
+
+// Prints what a window would show; everything goes through one mutex because
+// the fake platform reports calls from the worker thread too.
+class PlayerView : public MainView {
+public:
+    PlayerView(const Options& o, StdLoop& loop, std::ostream& out, std::ostream& err, std::mutex& ioMutex)
+        : o_(o), loop_(loop), out_(out), err_(err), io_(ioMutex), limit_(o.times), each_(o.every) {}
+
+    RepeatMode repeatMode() const override { return o_.mode; }
+    std::string limitText() const override { return limit_; }
+    void setLimitText(const std::string& t) override { limit_ = t; }
+    std::string eachValueText() const override { return each_; }
+    void setEachValueText(const std::string& t) override { each_ = t; }
+    int repeatTypeIndex() const override { return o_.unit; }
+    void setStatusText(int, const std::string&) override {}
+    void setControlsEnabled(unsigned, bool) override {}
+    void setTrayIcon(int) override {}
+    void showBalloon(const std::string& text) override {
+        std::lock_guard lock(io_);
+        out_ << "Balloon title=Morvane " << cp1251::toUtf8(text) << '\n' << std::flush;
+    }
+    void hideBalloon() override {}
+    void showMessage(const std::string& text) override {
+        std::lock_guard lock(io_);
+        err_ << "morvane: " << text << '\n';
+    }
+    void hideEditor() override {}
+    void appendLogLine(const std::string&) override {}
+    void clearLog() override {}
+    void setLogVisible(bool) override {}
+    void setWindowModeLabel(bool) override {}
+    void setWindowUnderCursor(uint32_t, uint32_t, const std::string&) override {}
+    void runStateChanged(int state) override {
+        if (state == 0) loop_.quit();
+    }
+    void stepFailed(int line, const std::string& reason) override {
+        {
+            std::lock_guard lock(io_);
+            err_ << "line " << line << ": " << cp1251::toUtf8(reason) << '\n';
+        }
+        failed = true;
+        loop_.quit();
+    }
+
+    bool failed = false;
+
+private:
+    const Options& o_;
+    StdLoop& loop_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::mutex& io_;
+    std::string limit_, each_;
+};
+
+bool parseInt(const std::string& s, long long& v, int base = 10) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(s.c_str(), &end, base);
+    return errno == 0 && end && *end == '\0';
+}
+
+// Returns an error text, empty when the options are good.
+std::string parseOptions(int argc, char** argv, Options& o) {
+    bool modeGiven = false;
+    auto setMode = [&](RepeatMode m) {
+        if (modeGiven) return false;
+        modeGiven = true;
+        o.mode = m;
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--play") {
+            if (!value(o.file)) return "--play needs a file";
+        } else if (a == "--times") {
+            long long n;
+            if (!value(v) || !parseInt(v, n) || n < INT32_MIN || n > INT32_MAX) return "--times needs a whole number";
+            if (!setMode(RepeatMode::Limit)) return "choose one of --times, --repeat and --every";
+            o.times = v;
+        } else if (a == "--repeat") {
+            if (!setMode(RepeatMode::Repeat)) return "choose one of --times, --repeat and --every";
+        } else if (a == "--every") {
+            if (!value(v) || v.size() < 2) return "--every needs a number and a unit, as 5s, 10m or 2h";
+            char unit = v.back();
+            long long n;
+            if (!parseInt(v.substr(0, v.size() - 1), n) || n < 1 || n > 999)
+                return "--every takes 1 to 999 followed by s, m or h";
+            if (unit == 's')
+                o.unit = 0;
+            else if (unit == 'm')
+                o.unit = 1;
+            else if (unit == 'h')
+                o.unit = 2;
+            else
+                return "--every takes 1 to 999 followed by s, m or h";
+            if (!setMode(RepeatMode::Timer)) return "choose one of --times, --repeat and --every";
+            o.every = std::to_string(n);
+        } else if (a == "--gentle") {
+            o.gentle = true;
+        } else if (a == "--window") {
+            long long h;
+            if (!value(v)) return "--window needs a window handle";
+            bool ok = (v.rfind("0x", 0) == 0 || v.rfind("0X", 0) == 0) ? parseInt(v.substr(2), h, 16) : parseInt(v, h);
+            if (!ok || h < INT32_MIN || h > 0xFFFFFFFFLL) return "--window needs a handle in decimal or 0x hex";
+            o.window = static_cast<int32_t>(static_cast<uint32_t>(h));
+        } else if (a == "--dry-run") {
+            o.dryRun = true;
+        } else if (a == "--screen") {
+            if (!value(o.screen)) return "--screen needs an image file";
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.file.empty()) return "nothing to play: give --play FILE";
+    if (!o.screen.empty() && !o.dryRun) return "--screen is for a dry run only";
+    return {};
+}
+
+bool loadScreen(const std::string& path, Image& img) {
+    QImage q(QString::fromLocal8Bit(path.c_str()));
+    if (q.isNull()) return false;
+    q = q.convertToFormat(QImage::Format_RGB32);
+    img.resize(q.width(), q.height());
+    for (int y = 0; y < q.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(q.constScanLine(y));
+        std::memcpy(&img.pixels[static_cast<size_t>(y) * static_cast<size_t>(q.width())], src,
+                    static_cast<size_t>(q.width()) * 4);
+    }
+    return true;
+}
+
+}  // namespace
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: morvane --play FILE [--times N | --repeat | --every N(s|m|h)] [--gentle]\n"
+           "                [--window HANDLE] [--dry-run [--screen IMAGE]]\n"
+           "\n"
+           "Plays a Morvane script (.mvs).\n"
+           "  --times N        play N passes (default 1; below 1 plays one)\n"
+           "  --repeat         play passes until stopped (Ctrl+C or SIGTERM)\n"
+           "  --every N(s|m|h) play a pass, then pause N seconds, minutes or hours, and again\n"
+           "  --gentle         pause 11 ms after every line\n"
+           "  --window HANDLE  start in window mode, sending input to that window (decimal or 0x hex)\n"
+           "  --dry-run        touch nothing on the desktop: print each desktop call instead\n"
+           "  --screen IMAGE   in a dry run, the screen that GETSCREEN and SCREENSHOT see (BMP or PNG)\n"
+           "\n"
+           "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
+           "log.txt and screens/ are written there.\n"
+           "Exit status: 0 the run ended (limit, HALT or signal), 1 a line failed, 2 bad usage.\n";
+}
+
+int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    Options o;
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(out);
+        return 0;
+    }
+    if (std::string e = parseOptions(argc, argv, o); !e.empty()) {
+        err << "morvane: " << e << "\n";
+        PrintUsage(err);
+        return 2;
+    }
+    if (!o.dryRun) {
+        err << "morvane: this build cannot drive a real desktop yet; add --dry-run to see what the script would do\n";
+        return 2;
+    }
+
+    std::vector<std::string> source;
+    std::string readError;
+    if (!ReadScriptFile(o.file, source, &readError)) {
+        err << "morvane: cannot read " << o.file << ": " << readError << "\n";
+        return 2;
+    }
+
+    FakePlatform platform;
+    std::mutex io;
+    platform.setSleepsForReal(true);
+    platform.setObserver([&](const PlatformCall& c) {
+        std::lock_guard lock(io);
+        out << c.toString() << '\n' << std::flush;
+    });
+    if (!o.screen.empty()) {
+        Image img;
+        if (!loadScreen(o.screen, img)) {
+            err << "morvane: cannot read the screen image " << o.screen << "\n";
+            return 2;
+        }
+        platform.setScreen(std::move(img));
+    }
+
+    // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
+    // own waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    StdLoop loop;
+    PlayerView view(o, loop, out, err, io);
+    const std::string appDir = ProgramAppDir();
+    int status = 0;
+    {
+        Engine engine(platform, loop, view, appDir);
+        IniFile ini(appDir + "config.ini");
+        ini.load();
+        ReadLiveSettings(ini, engine.settings);
+        if (o.gentle) engine.settings.GentleMode = 1;
+        engine.log.WriteSessionHeader();
+        if (o.window) {
+            engine.windowMode.WindowMode = true;
+            engine.windowMode.TargetWindow = *o.window;
+        }
+        engine.ScriptSource = source;
+        for (const auto& line : source) engine.ScriptLines.push_back(StripSpaces(line));
+
+        std::thread signalThread([&] {
+            int sig = 0;
+            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1)
+                loop.post([&engine] { engine.cmdOffClick(); });
+        });
+
+        engine.cmdOnClick();
+        if (engine.RunState == kPlaying) loop.run();
+        if (view.failed) status = 1;
+        else if (engine.RunState != kPlaying && engine.ScriptLines.empty()) status = 2;
+        pthread_kill(signalThread.native_handle(), SIGUSR1);
+        signalThread.join();
+    }
+    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    return status;
+}
+
+}  // namespace mrv

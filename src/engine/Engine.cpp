@@ -1,0 +1,198 @@
+#include "engine/Engine.h"
+
+#include "engine/ScriptError.h"
+#include "platform/Platform.h"
+
+namespace mrv {
+
+Engine::Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir)
+    : values(platform),
+      screen(platform),
+      input(platform, windowMode),
+      log(platform, view, appDir),
+      sounds(platform, settings, appDir),
+      tray(view, loop),
+      platform_(platform),
+      loop_(loop),
+      view_(view),
+      appDir_(std::move(appDir)) {}
+
+Engine::~Engine() {
+    stopTimers();
+    if (worker_) retired_.push_back(std::move(worker_));
+    for (auto& w : retired_) w->Abandon();
+    for (auto& w : retired_) w->join();
+}
+
+void Engine::ShowLineCount() { view_.setStatusText(1, "Всего строк: " + std::to_string(ScriptLines.size())); }
+
+bool Engine::validateRepeatFields() {
+    // A field that holds no integer refuses the start instead of leaving a run
+    // without a worker; a value below 1 counts as 1.
+    int32_t v;
+    RepeatMode mode = view_.repeatMode();
+    if (mode == RepeatMode::Limit && !StrToInt(view_.limitText(), v)) {
+        view_.showMessage("Запуск невозможен! Укажите число повторов целым числом.");
+        return false;
+    }
+    if (mode == RepeatMode::Timer) {
+        if (!StrToInt(view_.eachValueText(), v)) {
+            view_.showMessage("Запуск невозможен! Укажите интервал целым числом.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Engine::cmdOnClick() {
+    if (ScriptLines.empty()) {
+        view_.showMessage("Запуск невозможен! Загрузите или запишите сценарий.");
+        return;
+    }
+    if (RunState == kPlaying || RunState == kRecording) return;
+    if (!validateRepeatFields()) return;
+    view_.hideEditor();
+    RunState = kPlaying;
+    CurrentLine = 0;
+    CycleCount = 0;
+
+    int32_t limit;
+    if (!StrToInt(view_.limitText(), limit) || limit < 1) {
+        limit = 1;
+        view_.setLimitText("1");
+    }
+    CycleLimit = limit;
+    if (view_.repeatMode() == RepeatMode::Timer) {
+        int32_t each = 1;
+        StrToInt(view_.eachValueText(), each);
+        if (each < 1) view_.setEachValueText("1");
+    }
+
+    // A worker of an earlier run still held by a timer ends now.
+    stopTimers();
+    reapWorkers();
+    worker_ = std::make_shared<TmyTread>(loop_, platform_, [this] { return runStep(); }, settings.GentleMode,
+                                         settings.PriorityLevel);
+    worker_->Start();
+
+    sounds.PlaySoundFile("sound/play.wav");
+    RepeatMode mode = view_.repeatMode();
+    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+    if (mode == RepeatMode::Limit)
+        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount) + " из " + std::to_string(CycleLimit));
+    view_.setControlsEnabled(kAllRunControls, false);
+    if (settings.BalloonsOn == 1) tray.ShowTrayBalloon("Выполнение сценария запущено");
+    view_.setTrayIcon(1);
+    tray.startKillPopup();
+    view_.runStateChanged(RunState);
+}
+
+void Engine::cmdOffClick() {
+    if (RunState == kPlaying) {
+        CurrentLine = 0;
+        if (worker_) worker_->Terminate();
+        stopTimers();  // nothing is left for them to release
+        if (settings.BalloonsOn == 1) tray.ShowTrayBalloon("Выполнение сценария остановлено");
+        view_.setTrayIcon(0);
+        tray.startKillPopup();
+        RunState = kIdle;
+        ShowLineCount();
+    }
+    if (RunState == kRecording) {
+        if (stopRecording)
+            stopRecording();
+        else
+            RunState = kIdle;
+    }
+    sounds.PlaySoundFile("sound/stop.wav");
+    view_.setControlsEnabled(kAllRunControls, true);
+    values.Clear();
+    view_.runStateChanged(RunState);
+}
+
+bool Engine::runStep() {
+    try {
+        ExecuteStep();
+        return true;
+    } catch (const std::exception& e) {
+        view_.stepFailed(CurrentLine + 1, e.what());
+    } catch (...) {
+        view_.stepFailed(CurrentLine + 1, "unknown error");
+    }
+    return false;
+}
+
+void Engine::ExecuteStep() {
+    view_.setStatusText(1, "Выполняется команда: " + std::to_string(static_cast<int64_t>(CurrentLine) + 1) + " из " +
+                               std::to_string(ScriptLines.size()));
+    ExecuteLine(CurrentLine);
+    const auto count = static_cast<int64_t>(ScriptLines.size());
+    if (CurrentLine < count - 1) {
+        ++CurrentLine;
+        return;
+    }
+    CurrentLine = 0;
+    CycleCount = static_cast<int32_t>(static_cast<uint32_t>(CycleCount) + 1u);
+    // A stop inside this step (HALT) has ended the run: the pass is counted and
+    // shown, but no second stop and no pause follow.
+    const bool playing = RunState == kPlaying;
+    RepeatMode mode = view_.repeatMode();
+    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+    if (mode == RepeatMode::Limit) {
+        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount) + " из " + std::to_string(CycleLimit));
+        if (playing && CycleCount >= CycleLimit) cmdOffClick();
+    }
+    if (mode == RepeatMode::Timer) {
+        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+        int32_t each;
+        if (!StrToInt(view_.eachValueText(), each)) throw ScriptError("the interval holds no integer");
+        if (each < 1) each = 1;
+        static const uint32_t kUnit[3] = {1000u, 60000u, 3600000u};
+        int idx = view_.repeatTypeIndex();
+        uint32_t ms = static_cast<uint32_t>(each) * kUnit[(idx >= 0 && idx <= 2) ? idx : 0];
+        if (playing) holdWorker(repeater_, ms, &Engine::tmrRepeaterTimer);
+    }
+}
+
+void Engine::holdWorker(UiLoop::TimerId& timer, uint32_t ms, void (Engine::*handler)()) {
+    if (worker_) worker_->Suspend();
+    if (timer) loop_.stopTimer(timer);
+    timer = loop_.startTimer(ms, [this, handler] { (this->*handler)(); });
+}
+
+void Engine::Wait(int32_t seconds) {
+    uint32_t ms = seconds > 0 ? static_cast<uint32_t>(seconds) * 1000u : 50u;
+    holdWorker(waiter_, ms, &Engine::WaiterTimer);
+}
+
+void Engine::WaitMs(int32_t ms) { holdWorker(waiter_, ms > 1 ? static_cast<uint32_t>(ms) : 1u, &Engine::WaiterTimer); }
+
+void Engine::WaiterTimer() {
+    waiter_ = 0;
+    if (worker_) worker_->Resume();
+}
+
+void Engine::tmrRepeaterTimer() {
+    repeater_ = 0;
+    if (worker_) worker_->Resume();
+}
+
+void Engine::stopTimers() {
+    if (waiter_) loop_.stopTimer(waiter_);
+    if (repeater_) loop_.stopTimer(repeater_);
+    waiter_ = repeater_ = 0;
+}
+
+void Engine::reapWorkers() {
+    if (worker_) {
+        worker_->Terminate();
+        retired_.push_back(std::move(worker_));
+    }
+    std::erase_if(retired_, [](const std::shared_ptr<TmyTread>& w) {
+        if (!w->Finished()) return false;
+        w->join();
+        return true;
+    });
+}
+
+}  // namespace mrv

@@ -1,0 +1,62 @@
+#pragma once
+// Script values: the variables, the named constants, random choices and the
+// conversion of one argument field into a signed 32-bit integer.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mrv {
+
+class Platform;
+
+// Integer conversion of a whole text: leading spaces, an optional sign, then
+// decimal digits or a hexadecimal prefix ($, X, 0X) and up to eight hex digits.
+// Returns false for anything else.
+bool StrToInt(const std::string& text, int32_t& out);
+
+class Values {
+public:
+    static constexpr int kVariableSlots = 99;
+    struct Slot {
+        std::string name;  // empty when free
+        int32_t value = 0;
+    };
+
+    explicit Values(Platform& platform);
+
+    // Field to integer; throws ScriptError when the field is no value.
+    int32_t EvalArg(const std::string& field);
+    int32_t GetVar(const std::string& name);
+
+    void SetVar(const std::string& name);
+    void SetVar(const std::string& name, int32_t value);
+    void SetVar(const std::string& name, int32_t value, int32_t mode);
+    void DelVar(const std::string& name);
+    void Inc(const std::string& name, int32_t amount = 1);
+    bool IfVar(const std::string& name, int32_t value);
+    void Clear();
+
+    const std::array<Slot, kVariableSlots>& VariableList() const { return variables_; }
+    static const std::vector<std::pair<std::string, int32_t>>& ConstantTable();
+    void seed(uint64_t seed) { random_.seed(seed); }
+
+    // The point IF_PIXEL_IN found last; read as $_RETURN1 and $_RETURN2.
+    int32_t FoundPixelX = 0;
+    int32_t FoundPixelY = 0;
+
+private:
+    int32_t randomValue(const std::string& field);
+    Slot* find(const std::string& name);
+    void requireName(const std::string& name) const;
+    void create(const std::string& name, int32_t value);
+
+    Platform& platform_;
+    std::array<Slot, kVariableSlots> variables_{};
+    std::mt19937 random_;
+};
+
+}  // namespace mrv

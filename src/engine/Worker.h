@@ -1,0 +1,66 @@
+#pragma once
+// TmyTread: the worker that paces a run. It does nothing but hand one step at a
+// time to the user-interface thread and wait until the step has run; it can be
+// held between steps (WAIT, WAITMS, the pause between passes) and asked to end.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/UiLoop.h"
+
+namespace mrv {
+
+class Platform;
+
+class TmyTread : public std::enable_shared_from_this<TmyTread> {
+public:
+    enum class State { Starting, Running, WaitingForStep, Held, Ended };
+    // The step runs on the loop's thread; false ends the worker (an error).
+    using Step = std::function<bool()>;
+
+    TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel);
+    ~TmyTread();
+    TmyTread(const TmyTread&) = delete;
+    TmyTread& operator=(const TmyTread&) = delete;
+
+    void Start();
+    // Loop's thread only:
+    void Terminate();  // the worker ends at its next check, or at once when held
+    void Suspend();    // hold the worker once the running step returns
+    void Resume();
+    // Ends the worker even when the loop will never run its pending step again.
+    void Abandon();
+
+    bool Terminated() const { return terminated_.load(); }
+    bool Suspended() const { return held_.load(); }
+    State state() const { return state_.load(); }
+    bool Finished() const { return state_.load() == State::Ended; }
+    void join();
+    // Blocks until the worker waits for a step, is held, or has ended.
+    void waitUntilIdle() const;
+
+private:
+    enum Slot : int { kIdle, kRequested, kDone };
+    void Execute();
+    bool handOver();
+    void drain();
+    void setState(State s);
+
+    UiLoop& loop_;
+    Platform& platform_;
+    Step step_;
+    const int32_t gentle_;
+    const int32_t priorityLevel_;
+    std::thread thread_;
+
+    std::atomic<int> slot_{kIdle};
+    std::atomic<bool> stepOk_{true};
+    std::atomic<bool> listening_{false};
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> held_{false};
+    std::atomic<uint32_t> holdGate_{0};
+    std::atomic<State> state_{State::Starting};
+};
+
+}  // namespace mrv
