@@ -58,6 +58,7 @@ void TmyTread::waitUntilIdle() const {
 
 void TmyTread::Terminate() {
     terminated_.store(true);
+    if (state_.load() == State::Held) setState(State::Running);  // it is about to end
     // A held worker is let go at once so that it ends now rather than when its
     // timer would have fired.
     holdGate_.fetch_add(1);
@@ -67,6 +68,7 @@ void TmyTread::Terminate() {
 void TmyTread::Suspend() { held_.store(true); }
 
 void TmyTread::Resume() {
+    if (held_.load() && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
     held_.store(false);
     holdGate_.fetch_add(1);
     holdGate_.notify_all();

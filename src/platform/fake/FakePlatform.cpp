@@ -70,9 +70,9 @@ std::string PlatformCall::toString() const {
         line += ' ';
         line += text;
     }
-    if (result) {
+    if (!answer.empty()) {
         line += " -> ";
-        line += name == "MapVirtualKeyA" ? hex(*result, 2) : std::to_string(*result);
+        line += answer;
     }
     return line;
 }
@@ -142,9 +142,7 @@ const FakePlatform::Window* FakePlatform::findWindow(WindowHandle h) const {
 
 Point FakePlatform::getCursorPos() {
     std::lock_guard lock(mutex_);
-    PlatformCall c{"GetCursorPos", {}, {}, {}};
-    c.text = "-> " + std::to_string(cursor_.x) + " " + std::to_string(cursor_.y);
-    record(std::move(c));
+    record({"GetCursorPos", {}, {}, std::to_string(cursor_.x) + " " + std::to_string(cursor_.y)});
     return cursor_;
 }
 
@@ -169,7 +167,7 @@ uint32_t FakePlatform::mapVirtualKey(uint32_t code, uint32_t mapType) {
     if (mapType == MAPVK_VK_TO_VSC && code < 256) r = keys::vkToScan(static_cast<uint8_t>(code));
     if (mapType == MAPVK_VSC_TO_VK && code < 256) r = keys::scanToVk(static_cast<uint8_t>(code));
     std::lock_guard lock(mutex_);
-    record({"MapVirtualKeyA", {code, mapType}, {}, r});
+    record({"MapVirtualKeyA", {code, mapType}, {}, hex(r, 2)});
     return r;
 }
 
@@ -193,7 +191,7 @@ WindowHandle FakePlatform::windowFromPoint(Point p) {
             h = it->handle;
             break;
         }
-    record({"WindowFromPoint", {p.x, p.y}, {}, h});
+    record({"WindowFromPoint", {p.x, p.y}, {}, std::to_string(h)});
     return h;
 }
 
@@ -201,7 +199,7 @@ uint32_t FakePlatform::windowProcessId(WindowHandle hwnd) {
     std::lock_guard lock(mutex_);
     const Window* w = findWindow(hwnd);
     uint32_t pid = w ? w->pid : 0;
-    record({"GetWindowThreadProcessId", {hwnd}, {}, pid});
+    record({"GetWindowThreadProcessId", {hwnd}, {}, std::to_string(pid)});
     return pid;
 }
 
@@ -213,7 +211,7 @@ std::string FakePlatform::processExePath(uint32_t pid) {
             path = w.exePath;
             break;
         }
-    record({"ProcessExeName", {pid}, "-> \"" + path + "\"", {}});
+    record({"ProcessExeName", {pid}, {}, "\"" + path + "\""});
     return path;
 }
 
@@ -225,7 +223,7 @@ bool FakePlatform::screenToClient(WindowHandle hwnd, Point& p) {
         p.x -= w->left;
         p.y -= w->top;
     }
-    c.text = "-> " + std::to_string(p.x) + " " + std::to_string(p.y);
+    c.answer = std::to_string(p.x) + " " + std::to_string(p.y);
     record(std::move(c));
     return w != nullptr;
 }
@@ -233,7 +231,7 @@ bool FakePlatform::screenToClient(WindowHandle hwnd, Point& p) {
 void FakePlatform::captureScreen(Image& out) {
     std::lock_guard lock(mutex_);
     out = screen_;
-    record({"CaptureScreen", {}, "-> " + std::to_string(screen_.width) + "x" + std::to_string(screen_.height), {}});
+    record({"CaptureScreen", {}, {}, std::to_string(screen_.width) + "x" + std::to_string(screen_.height)});
 }
 
 void FakePlatform::sleep(uint32_t ms) {
@@ -248,7 +246,7 @@ void FakePlatform::sleep(uint32_t ms) {
 
 uint32_t FakePlatform::tickCount() {
     std::lock_guard lock(mutex_);
-    record({"GetTickCount", {}, {}, tick_});
+    record({"GetTickCount", {}, {}, std::to_string(tick_)});
     return tick_;
 }
 
@@ -283,7 +281,7 @@ bool FakePlatform::openWithDesktop(const std::string& target) {
 
 std::unique_ptr<HookLibrary> FakePlatform::loadHookLibrary(const std::string& fullPath) {
     std::lock_guard lock(mutex_);
-    record({"LoadLibrary", {}, fullPath, 0});
+    record({"LoadLibrary", {}, fullPath, "null"});
     return nullptr;
 }
 

@@ -17,8 +17,8 @@ namespace mrv {
 struct PlatformCall {
     std::string name;               // the system call it stands for, e.g. "mouse_event"
     std::vector<int64_t> args;      // numeric arguments in call order
-    std::string text;               // a path or other text argument, when there is one
-    std::optional<int64_t> result;  // what a query answered
+    std::string text;    // a path or other text argument, when there is one
+    std::string answer;  // what a query answered (not compared)
 
     bool operator==(const PlatformCall& o) const { return name == o.name && args == o.args && text == o.text; }
     // One line: name, then each argument as key=value, then "-> result".

@@ -1,0 +1,80 @@
+// config.ini: integer rules, reading with defaults, and writing that keeps the rest.
+#include <fstream>
+
+#include "TestSupport.h"
+#include "app/AppSettings.h"
+#include "app/IniFile.h"
+
+namespace mrv::test {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(IniFile, IntegersAreDecimalOrHexAfter0xOrDollar) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"1", true, 1},      {" 42 ", true, 42},  {"-3", true, -3},     {"0x1F", true, 31}, {"$1f", true, 31},
+        {"0XFFFFFFFF", true, -1}, {"", false, 0}, {"abc", false, 0},    {"1.0", false, 0},  {"x1F", false, 0},
+        {"2147483648", false, 0}, {"0x", false, 0}, {"$", false, 0},    {"1 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t v = 0;
+        EXPECT_EQ(ParseIniInteger(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(IniFile, MissingKeysAndBadValuesTakeTheDefaults) {
+    TempDir dir;
+    std::ofstream(dir.file("config.ini")) << "[window]\nsound=1\nhints=yes\n[CORE]\nPrior = 3\n";
+    IniFile ini(dir.file("config.ini").string());
+    ASSERT_TRUE(ini.load());
+    Settings s;
+    s.GentleMode = 9;
+    ReadLiveSettings(ini, s);
+    EXPECT_EQ(s.SoundsOn, 1);
+    EXPECT_EQ(s.BalloonsOn, 0);
+    EXPECT_EQ(s.UpdateCheckOn, 0);
+    EXPECT_EQ(s.GentleMode, 0);
+    EXPECT_EQ(s.PriorityLevel, 3);  // names match without regard to case
+
+    IniFile none(dir.file("missing.ini").string());
+    EXPECT_FALSE(none.load());
+    EXPECT_EQ(none.readString("hotkey", "start", ""), "");
+    EXPECT_EQ(none.readInteger("window", "top", 200), 200);
+}
+
+TEST(IniFile, WritingKeepsOtherKeysSectionsAndComments) {
+    TempDir dir;
+    const auto path = dir.file("config.ini");
+    std::ofstream(path) << "; my settings\n[window]\nsound=0\nmine=keep\n\n[other]\nx=1\n";
+    IniFile ini(path.string());
+    ini.load();
+    ini.writeInteger("window", "sound", 1);
+    ini.writeInteger("window", "top", 120);
+    ini.writeString("hotkey", "start", "f1");
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readFile(path),
+              "; my settings\r\n[window]\r\nsound=1\r\nmine=keep\r\ntop=120\r\n\r\n[other]\r\nx=1\r\n"
+              "[hotkey]\r\nstart=f1\r\n");
+
+    // A new file gets its sections and keys in the order written.
+    IniFile fresh(dir.file("new.ini").string());
+    fresh.writeInteger("window", "ontop", 0);
+    fresh.writeInteger("core", "mmrec", 1);
+    fresh.writeInteger("window", "trans", 0);
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(readFile(dir.file("new.ini")), "[window]\r\nontop=0\r\ntrans=0\r\n[core]\r\nmmrec=1\r\n");
+}
+
+}  // namespace
+}  // namespace mrv::test

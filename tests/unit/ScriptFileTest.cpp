@@ -1,0 +1,87 @@
+// StripSpaces and reading and writing .mvs files.
+#include <fstream>
+
+#include "TestSupport.h"
+#include "editor/ScriptFile.h"
+
+namespace mrv::test {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(StripSpaces, DropsSpacesOutsideQuotesOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"IF_TIME(12, 00, 00)", "IF_TIME(12,00,00)"},
+        {"  // body", "//body"},
+        {"LOGWRITE(\"a  b\", $n)", "LOGWRITE(\"a  b\",$n)"},
+        {"KEYSTRING(\"open  ,  x", "KEYSTRING(\"open  ,  x"},  // after a lone quote every space stays
+        {"   ", ""},
+        {"A\tB", "A\tB"},
+        {"a \"b\" c \"d e\" f", "a\"b\"c\"d e\"f"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StripSpaces(c.in), c.out) << c.in;
+}
+
+TEST(ScriptFile, ReadsEveryKindOfLineEnd) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb\n\n", {"a", "", "b", ""}},
+        {"\r\n", {""}},
+        {"\n\r", {"", ""}},
+        {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitScriptText(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(ScriptFile, SavingAndLoadingKeepsEveryByte) {
+    TempDir dir;
+    const std::string path = dir.file("s.mvs").string();
+    std::ofstream(path, std::ios::binary) << "TRAYSAY(\"\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\")\n  \nLCLICK (1, 2)\r// c\r";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadScriptFile(path, lines));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "  ");
+    const std::string copy = dir.file("copy.mvs").string();
+    ASSERT_TRUE(WriteScriptFile(copy, lines));
+    EXPECT_EQ(readFile(copy), "TRAYSAY(\"\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\")\r\n  \r\nLCLICK (1, 2)\r\n// c\r\n");
+    // A save replaces the file whole and leaves nothing else beside it.
+    ASSERT_TRUE(WriteScriptFile(copy, {"X"}));
+    EXPECT_EQ(readFile(copy), "X\r\n");
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.file(""))) ++files;
+    EXPECT_EQ(files, 2u);
+}
+
+TEST(ScriptFile, FailuresLeaveListsAndFilesAlone) {
+    TempDir dir;
+    std::vector<std::string> lines{"kept"};
+    std::string error;
+    EXPECT_FALSE(ReadScriptFile(dir.file("missing.mvs").string(), lines, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ReadScriptFile(dir.path(), lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    EXPECT_FALSE(WriteScriptFile(dir.file("no/such/dir/x.mvs").string(), lines));
+    // A target that cannot be replaced (a folder) keeps its old content.
+    std::filesystem::create_directory(dir.file("taken.mvs"));
+    std::ofstream(dir.file("taken.mvs/inner")) << "x";
+    EXPECT_FALSE(WriteScriptFile(dir.file("taken.mvs").string(), lines));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("taken.mvs/inner")));
+}
+
+}  // namespace
+}  // namespace mrv::test
