@@ -55,7 +55,7 @@ public:
     void setTrayIcon(int) override {}
     void showBalloon(const std::string& text) override {
         std::lock_guard lock(io_);
-        out_ << "Balloon title=Morvane " << cp1251::toUtf8(text) << '\n' << std::flush;
+        out_ << "Balloon title=Morvane " << text << '\n' << std::flush;
     }
     void hideBalloon() override {}
     void showMessage(const std::string& text) override {

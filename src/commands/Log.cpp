@@ -4,6 +4,7 @@
 
 #include "engine/MainView.h"
 #include "engine/Settings.h"
+#include "platform/Cp1251.h"
 
 namespace mrv {
 
@@ -40,7 +41,7 @@ bool LogCommands::WriteSessionHeader() {
 void LogCommands::WriteLogLine(const std::string& text) {
     // log.txt must exist already: a deleted file is not recreated by a script.
     appendLine(logPath(), LongTime(platform_.localTime()) + " " + text, false);
-    view_.appendLogLine(LongTime(platform_.localTime()) + " " + text);
+    view_.appendLogLine(cp1251::toUtf8(LongTime(platform_.localTime()) + " " + text));
 }
 
 void LogCommands::DoLogWrite(const std::string& text) { WriteLogLine(text); }
@@ -72,9 +73,12 @@ Tray::~Tray() {
 
 void Tray::ShowTrayBalloon(const std::string& text) {
     view_.hideBalloon();
-    // The tray shows at most 255 characters of text.
-    view_.showBalloon(text.size() > 255 ? text.substr(0, 255) : text);
+    view_.showBalloon(text);
     startKillPopup();
+}
+
+void Tray::DoTraySay(const std::string& text) {
+    ShowTrayBalloon(cp1251::toUtf8(text.size() > 255 ? text.substr(0, 255) : text));
 }
 
 void Tray::startKillPopup() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the engine reads from and writes to the main window and its companions
 // (tray icon, log window, editor). The windows implement it; the command-line
-// player and the tests have their own.
+// player and the tests have their own. Every text is UTF-8; texts that come
+// from a script (Windows-1251 bytes) are converted before they get here.
 #include <cstdint>
 #include <string>
 
@@ -37,12 +38,12 @@ public:
     // Enables or disables the controls in the mask
     virtual void setControlsEnabled(unsigned mask, bool enabled) = 0;
     virtual void setTrayIcon(int index) = 0;  // 0 idle, 1 playing, 2 recording
-    virtual void showBalloon(const std::string& text) = 0;  // title "Morvane"; text in Windows-1251
+    virtual void showBalloon(const std::string& text) = 0;  // title "Morvane"
     virtual void hideBalloon() = 0;
     virtual void showMessage(const std::string& text) = 0;  // information box with OK
     virtual void hideEditor() = 0;
 
-    // Log window (lines in Windows-1251)
+    // Log window
     virtual void appendLogLine(const std::string& line) = 0;
     virtual void clearLog() = 0;
     virtual void setLogVisible(bool visible) = 0;

@@ -55,4 +55,45 @@ bool fromUnicode(char32_t cp, uint8_t& byte) {
     return false;
 }
 
+std::string fromUtf8(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        size_t len;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + len > utf8.size()) {
+            out += '?';
+            break;
+        }
+        bool valid = true;
+        for (size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(utf8[i + k]);
+            if ((cc & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        uint8_t byte;
+        out += (valid && fromUnicode(cp, byte)) ? static_cast<char>(byte) : '?';
+        i += valid ? len : 1;
+    }
+    return out;
+}
+
 }  // namespace mrv::cp1251

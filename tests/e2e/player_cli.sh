@@ -311,6 +311,7 @@ sounds() {
         d=$(diff <(printf 'PlaySound %s\n' "$H/sound/play.wav" "$H/sound/DING.WAV" "$H/sound/beep.wav" \
             "$H/sound/stop.wav") <(grep '^PlaySound' out)) || die "sounds differ: $d"
     else
+        has_line 'SetThreadPriority priority=-2'  # the script did run
         lacks PlaySound
     fi
 }

@@ -95,6 +95,15 @@ TEST_F(LogTest, TraySayIgnoresTheBalloonSettingAndIsCutAt255Characters) {
     run({"TRAYSAY(\"" + std::string(300, 'x') + "\")"});
     ASSERT_EQ(view.balloons.size(), 1u);
     EXPECT_EQ(view.balloons[0].size(), 255u);
+    run({"TRAYSAY(\"\xcf\xf0\xe8\xe2\xe5\xf2\")"});  // script text is Windows-1251
+    EXPECT_EQ(view.balloons.back(), "Привет");
+}
+
+TEST_F(LogTest, TheProgramsOwnNoticesReachTheTrayIntact) {
+    engine->settings.BalloonsOn = 1;
+    load({"HALT"});
+    start();
+    EXPECT_EQ(view.balloons, (std::vector<std::string>{"Выполнение сценария запущено", "Выполнение сценария остановлено"}));
 }
 
 }  // namespace
