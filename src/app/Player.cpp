@@ -21,6 +21,7 @@
 #include "engine/StdLoop.h"
 #include "platform/Cp1251.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/x11/X11Platform.h"
 
 namespace mrv {
 namespace {
@@ -206,11 +207,6 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         PrintUsage(err);
         return 2;
     }
-    if (!o.dryRun) {
-        err << "morvane: this build cannot drive a real desktop yet; add --dry-run to see what the script would do\n";
-        return 2;
-    }
-
     std::vector<std::string> source;
     std::string readError;
     if (!ReadScriptFile(o.file, source, &readError)) {
@@ -218,21 +214,34 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    FakePlatform platform;
+    // A dry run fakes the desktop and prints every call; otherwise the X display is driven.
     std::mutex io;
-    platform.setSleepsForReal(true);
-    platform.setObserver([&](const PlatformCall& c) {
-        std::lock_guard lock(io);
-        out << c.toString() << '\n' << std::flush;
-    });
-    if (!o.screen.empty()) {
-        Image img;
-        if (!loadScreen(o.screen, img)) {
-            err << "morvane: cannot read the screen image " << o.screen << "\n";
+    std::unique_ptr<Platform> desktop;
+    if (o.dryRun) {
+        auto fake = std::make_unique<FakePlatform>();
+        fake->setSleepsForReal(true);
+        fake->setObserver([&](const PlatformCall& c) {
+            std::lock_guard lock(io);
+            out << c.toString() << '\n' << std::flush;
+        });
+        if (!o.screen.empty()) {
+            Image img;
+            if (!loadScreen(o.screen, img)) {
+                err << "morvane: cannot read the screen image " << o.screen << "\n";
+                return 2;
+            }
+            fake->setScreen(std::move(img));
+        }
+        desktop = std::move(fake);
+    } else {
+        std::string why;
+        desktop = OpenX11Platform(why);
+        if (!desktop) {
+            err << "morvane: " << why << "; nothing was played (--dry-run shows what the script would do)\n";
             return 2;
         }
-        platform.setScreen(std::move(img));
     }
+    Platform& platform = *desktop;
 
     // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
     // own waits for them.
