@@ -17,8 +17,8 @@ int hexDigit(char c) {
 
 std::vector<std::pair<std::string, int32_t>> buildConstants() {
     std::vector<std::pair<std::string, int32_t>> t;
-    for (int i = 1; i <= 12; ++i) t.emplace_back("#F" + std::to_string(i), 111 + i);
-    for (int i = 0; i <= 9; ++i) t.emplace_back("#" + std::to_string(i), 48 + i);
+    for (int i = 1; i <= 12; ++i) t.emplace_back(std::string("#F").append(std::to_string(i)), 111 + i);
+    for (int i = 0; i <= 9; ++i) t.emplace_back(std::string("#").append(std::to_string(i)), 48 + i);
     for (char c = 'A'; c <= 'Z'; ++c) t.emplace_back(std::string("#") + c, static_cast<int32_t>(c));
     const std::pair<const char*, int32_t> others[] = {
         {"#CTRL", 17},      {"#ALT", 18},          {"#SHIFT", 16},   {"#ENTER", 13},     {"#TAB", 9},
