@@ -103,6 +103,7 @@ private:
     std::deque<std::pair<KeyCode, KeySym>> boundSpare_;  // oldest first
     std::unordered_map<uint8_t, KeyCode> heldByVk_;     // keys pressed through a spare binding
     unsigned shiftMask_ = ShiftMask, modeSwitchMask_ = 0;
+    std::chrono::steady_clock::time_point lastPump_{};
 
     // Window-mode state: buttons pressed by posted messages, for the state field.
     unsigned postedButtons_ = 0;
@@ -157,7 +158,12 @@ Time X11Platform::serverTime() {
 }
 
 void X11Platform::pumpEvents() {
-    // Our connection asks for no events but MappingNotify, which every client gets.
+    // Our connection asks for no events but MappingNotify, which every client
+    // gets. Looking costs a round of system calls, so keys typed in a burst
+    // look at most every 50 ms.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < std::chrono::milliseconds(50)) return;
+    lastPump_ = now;
     while (XPending(dpy_)) {
         XEvent ev;
         XNextEvent(dpy_, &ev);
