@@ -279,10 +279,16 @@ bool FakePlatform::openWithDesktop(const std::string& target) {
     return true;
 }
 
+void FakePlatform::setHookLibraryFactory(std::function<std::unique_ptr<HookLibrary>()> factory) {
+    std::lock_guard lock(mutex_);
+    hookFactory_ = std::move(factory);
+}
+
 std::unique_ptr<HookLibrary> FakePlatform::loadHookLibrary(const std::string& fullPath) {
     std::lock_guard lock(mutex_);
-    record({"LoadLibrary", {}, fullPath, "null"});
-    return nullptr;
+    auto lib = hookFactory_ ? hookFactory_() : nullptr;
+    record({"LoadLibrary", {}, fullPath, lib ? "loaded" : "null"});
+    return lib;
 }
 
 }  // namespace mrv

@@ -43,6 +43,8 @@ public:
     void setTickCount(uint32_t t);
     void setLocalTime(std::optional<LocalTime> t);  // nullopt: the real clock
     void setSleepsForReal(bool real);
+    // What loadHookLibrary hands out (nothing, by default: the library is missing).
+    void setHookLibraryFactory(std::function<std::unique_ptr<HookLibrary>()> factory);
     // Called with each call as it is recorded (the dry run prints from here).
     void setObserver(std::function<void(const PlatformCall&)> observer);
 
@@ -87,6 +89,7 @@ private:
     uint32_t tick_ = 0;
     std::optional<LocalTime> time_;
     bool realSleep_ = false;
+    std::function<std::unique_ptr<HookLibrary>()> hookFactory_;
 };
 
 }  // namespace mrv
