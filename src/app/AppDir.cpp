@@ -6,6 +6,15 @@
 
 namespace mrv {
 
+std::string ProgramDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::string s = ec ? std::string() : exe.parent_path().string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
 std::string ProgramAppDir() {
     namespace fs = std::filesystem;
     fs::path dir;

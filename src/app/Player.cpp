@@ -17,6 +17,7 @@
 #include "app/AppSettings.h"
 #include "app/IniFile.h"
 #include "editor/ScriptFile.h"
+#include "recorder/Recorder.h"
 #include "engine/Engine.h"
 #include "engine/StdLoop.h"
 #include "platform/Cp1251.h"
@@ -28,6 +29,9 @@ namespace {
 
 struct Options {
     std::string file;
+    std::string recordFile;  // --record: where the recorded lines go
+    bool moves = false;
+    long long seconds = 0;
     RepeatMode mode = RepeatMode::Limit;
     std::string times = "1";
     std::string every = "5";
@@ -119,6 +123,13 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         std::string v;
         if (a == "--play") {
             if (!value(o.file)) return "--play needs a file";
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return "--record needs a file to write";
+        } else if (a == "--moves") {
+            o.moves = true;
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseInt(v, o.seconds) || o.seconds < 1 || o.seconds > 86400 * 365)
+                return "--seconds needs a whole number of seconds, 1 or more";
         } else if (a == "--times") {
             long long n;
             if (!value(v) || !parseInt(v, n) || n < INT32_MIN || n > INT32_MAX) return "--times needs a whole number";
@@ -158,6 +169,13 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             return "unknown option " + a;
         }
     }
+    if (!o.recordFile.empty()) {
+        if (!o.file.empty()) return "--play and --record do not go together";
+        if (o.dryRun || !o.screen.empty() || o.window || modeGiven || o.gentle)
+            return "--record takes only --moves and --seconds";
+        return {};
+    }
+    if (o.moves || o.seconds) return "--moves and --seconds go with --record";
     if (o.file.empty()) return "nothing to play: give --play FILE";
     if (!o.screen.empty() && !o.dryRun) return "--screen is for a dry run only";
     return {};
@@ -181,8 +199,9 @@ bool loadScreen(const std::string& path, Image& img) {
 void PrintUsage(std::ostream& out) {
     out << "Usage: morvane --play FILE [--times N | --repeat | --every N(s|m|h)] [--gentle]\n"
            "                [--window HANDLE] [--dry-run [--screen IMAGE]]\n"
+           "       morvane --record FILE [--moves] [--seconds N]\n"
            "\n"
-           "Plays a Morvane script (.mvs).\n"
+           "Plays a Morvane script (.mvs), or records one from the mouse and keyboard.\n"
            "  --times N        play N passes (default 1; below 1 plays one)\n"
            "  --repeat         play passes until stopped (Ctrl+C or SIGTERM)\n"
            "  --every N(s|m|h) play a pass, then pause N seconds, minutes or hours, and again\n"
@@ -190,10 +209,15 @@ void PrintUsage(std::ostream& out) {
            "  --window HANDLE  start in window mode, sending input to that window (decimal or 0x hex)\n"
            "  --dry-run        touch nothing on the desktop: print each desktop call instead\n"
            "  --screen IMAGE   in a dry run, the screen that GETSCREEN and SCREENSHOT see (BMP or PNG)\n"
+           "  --record FILE    record the desktop's mouse and keyboard input until Ctrl+C or SIGTERM,\n"
+           "                   then write the lines to FILE\n"
+           "  --moves          record mouse moves too (otherwise as [core] mmrec in config.ini says)\n"
+           "  --seconds N      stop recording by itself after N seconds\n"
            "\n"
            "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
            "log.txt and screens/ are written there.\n"
-           "Exit status: 0 the run ended (limit, HALT or signal), 1 a line failed, 2 bad usage.\n";
+           "Exit status: 0 the run ended (limit, HALT or signal) or the recording was written,\n"
+           "1 a line failed or the recording could not be written, 2 bad usage or no display.\n";
 }
 
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -207,9 +231,10 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         PrintUsage(err);
         return 2;
     }
+    const bool recording = !o.recordFile.empty();
     std::vector<std::string> source;
     std::string readError;
-    if (!ReadScriptFile(o.file, source, &readError)) {
+    if (!recording && !ReadScriptFile(o.file, source, &readError)) {
         err << "morvane: cannot read " << o.file << ": " << readError << "\n";
         return 2;
     }
@@ -237,7 +262,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         std::string why;
         desktop = OpenX11Platform(why);
         if (!desktop) {
-            err << "morvane: " << why << "; nothing was played (--dry-run shows what the script would do)\n";
+            err << "morvane: " << why << (recording ? "; nothing was recorded\n" : "; nothing was played (--dry-run shows what the script would do)\n");
             return 2;
         }
     }
@@ -269,6 +294,8 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         engine.ScriptSource = source;
         for (const auto& line : source) engine.ScriptLines.push_back(StripSpaces(line));
+        Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
+        if (o.moves) engine.settings.RecordMoves = 1;
 
         std::thread signalThread([&] {
             int sig = 0;
@@ -276,10 +303,24 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 loop.post([&engine] { engine.cmdOffClick(); });
         });
 
-        engine.cmdOnClick();
-        if (engine.RunState == kPlaying) loop.run();
-        if (view.failed) status = 1;
-        else if (engine.RunState != kPlaying && engine.ScriptLines.empty()) status = 2;
+        if (recording) {
+            recorder.cmdRecordClick();
+            if (o.seconds)
+                loop.startTimer(static_cast<uint32_t>(o.seconds * 1000), [&engine] { engine.cmdOffClick(); });
+            loop.run();
+            std::string writeError;
+            if (!WriteScriptFile(o.recordFile, engine.ScriptSource, &writeError)) {
+                err << "morvane: cannot write " << o.recordFile << ": " << writeError << "\n";
+                status = 1;
+            }
+        } else {
+            engine.cmdOnClick();
+            if (engine.RunState == kPlaying) loop.run();
+            if (view.failed)
+                status = 1;
+            else if (engine.RunState != kPlaying && engine.ScriptLines.empty())
+                status = 2;
+        }
         pthread_kill(signalThread.native_handle(), SIGUSR1);
         signalThread.join();
     }
