@@ -126,6 +126,12 @@ void TmyTread::drain() {
         if (slot_.load() == kRequested) {
             // A step asked for before a stop is not run after it.
             bool ok = !terminated_.load() && step_();
+            // The worker would only ask for the next step at once: while nothing
+            // holds or stops it and it has no pause to make, the steps that follow
+            // run here too, so a busy desktop costs no hand-over per line.
+            while (ok && budget.count() != 0 && gentle_ != 1 && !held_.load() && !terminated_.load() &&
+                   Clock::now() < end)
+                ok = step_();
             stepOk_.store(ok);
             setState(State::Running);  // the worker is about to run again
             slot_.store(kDone, std::memory_order_release);

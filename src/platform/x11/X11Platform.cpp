@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +82,8 @@ private:
     };
 
     void pumpEvents();
+    bool noteRootEvent(const XEvent& ev);
+    bool takeRootResizes();
     void loadKeymap();
     KeyChoice keyFor(KeySym sym, bool allowSpare);
     KeyCode bindSpare(KeySym sym);
@@ -101,6 +104,7 @@ private:
     std::unordered_map<KeySym, KeyChoice> keyOfSym_;
     std::vector<KeyCode> spare_;
     std::deque<std::pair<KeyCode, KeySym>> boundSpare_;  // oldest first
+    std::chrono::steady_clock::time_point lastSpareUse_{};
     std::unordered_map<uint8_t, KeyCode> heldByVk_;     // keys pressed through a spare binding
     unsigned shiftMask_ = ShiftMask, modeSwitchMask_ = 0;
     std::chrono::steady_clock::time_point lastPump_{};
@@ -112,6 +116,10 @@ private:
     bool shmAvailable_ = false;
     std::vector<std::shared_ptr<ShmSegment>> shm_;
     int shmWidth_ = 0, shmHeight_ = 0;
+    // The root's size, followed through its ConfigureNotify events so that a
+    // capture costs one request instead of two round trips.
+    bool rootSizeKnown_ = false;
+    int rootWidth_ = 0, rootHeight_ = 0;
 };
 
 X11Platform::X11Platform(Display* dpy) : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, screen_)) {
@@ -122,6 +130,8 @@ X11Platform::X11Platform(Display* dpy) : dpy_(dpy), screen_(DefaultScreen(dpy)),
         std::fprintf(stderr, "morvane: the X display has no XTEST extension; desktop-mode input will not arrive\n");
     XTestGrabControl(dpy_, True);  // input still arrives while another client grabs the server
     shmAvailable_ = XShmQueryExtension(dpy_);
+    // A resize of the screen (RandR) comes as a ConfigureNotify on the root.
+    XSelectInput(dpy_, root_, StructureNotifyMask);
     loadKeymap();
     // Server time for synthetic events: read it once from a property change.
     XSetWindowAttributes attrs{};
@@ -140,7 +150,14 @@ X11Platform::X11Platform(Display* dpy) : dpy_(dpy), screen_(DefaultScreen(dpy)),
 }
 
 X11Platform::~X11Platform() {
-    // Keys left bound for characters the keymap lacked get their empty keys back.
+    // Keys left bound for characters the keymap lacked get their empty keys
+    // back, but not before clients have had a moment to read the events typed
+    // with them: a client reads a key's keysym when it handles the event.
+    if (!boundSpare_.empty()) {
+        XSync(dpy_, False);
+        auto settle = lastSpareUse_ + std::chrono::seconds(1);
+        if (settle > std::chrono::steady_clock::now()) std::this_thread::sleep_until(settle);
+    }
     for (auto& [code, sym] : boundSpare_) {
         std::vector<KeySym> none(static_cast<size_t>(symsPerCode_), NoSymbol);
         XChangeKeyboardMapping(dpy_, code, symsPerCode_, none.data(), 1);
@@ -157,16 +174,34 @@ Time X11Platform::serverTime() {
     return static_cast<Time>(static_cast<unsigned long>(steady + timeOffsetMs_));
 }
 
+bool X11Platform::noteRootEvent(const XEvent& ev) {
+    if (ev.type != ConfigureNotify || ev.xconfigure.window != root_) return false;
+    const bool changed = !rootSizeKnown_ || ev.xconfigure.width != rootWidth_ || ev.xconfigure.height != rootHeight_;
+    rootWidth_ = ev.xconfigure.width;
+    rootHeight_ = ev.xconfigure.height;
+    rootSizeKnown_ = true;
+    return changed;
+}
+
+bool X11Platform::takeRootResizes() {
+    // Reads what the server has sent without waiting; true when the size changed.
+    bool changed = false;
+    XEvent ev;
+    while (XCheckTypedWindowEvent(dpy_, root_, ConfigureNotify, &ev)) changed = noteRootEvent(ev) || changed;
+    return changed;
+}
+
 void X11Platform::pumpEvents() {
     // Our connection asks for no events but MappingNotify, which every client
-    // gets. Looking costs a round of system calls, so keys typed in a burst
-    // look at most every 50 ms.
+    // gets, and the root's ConfigureNotify. Looking costs a round of system
+    // calls, so keys typed in a burst look at most every 50 ms.
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < std::chrono::milliseconds(50)) return;
     lastPump_ = now;
     while (XPending(dpy_)) {
         XEvent ev;
         XNextEvent(dpy_, &ev);
+        if (noteRootEvent(ev)) continue;
         if (ev.type == MappingNotify && ev.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&ev.xmapping);
             loadKeymap();
@@ -245,8 +280,13 @@ KeyCode X11Platform::bindSpare(KeySym sym) {
 X11Platform::KeyChoice X11Platform::keyFor(KeySym sym, bool allowSpare) {
     if (sym == NoSymbol) return {};
     auto it = keyOfSym_.find(sym);
-    if (it != keyOfSym_.end()) return it->second;
+    if (it != keyOfSym_.end()) {
+        for (auto& [code, bound] : boundSpare_)
+            if (code == it->second.code) lastSpareUse_ = std::chrono::steady_clock::now();
+        return it->second;
+    }
     if (!allowSpare) return {};
+    lastSpareUse_ = std::chrono::steady_clock::now();
     return {bindSpare(sym), 0};
 }
 
@@ -433,10 +473,10 @@ uint32_t X11Platform::windowProcessId(WindowHandle hwnd) {
     uint32_t pid = 0;
     int event, error;
     if (XResQueryExtension(dpy_, &event, &error)) {
-        XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+        XResClientIdSpec client{w, XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* values = nullptr;
-        if (XResQueryClientIds(dpy_, 1, &spec, &count, &values) == Success) {
+        if (XResQueryClientIds(dpy_, 1, &client, &count, &values) == Success) {
             for (long i = 0; i < count && !pid; ++i) {
                 pid_t p = XResGetClientPid(&values[i]);
                 if (p > 0) pid = static_cast<uint32_t>(p);
@@ -494,17 +534,30 @@ void convertImage(XImage* img, Image& out) {
 }
 
 bool X11Platform::captureShm(Image& out) {
-    XWindowAttributes attrs;
-    XGetWindowAttributes(dpy_, root_, &attrs);
-    if (attrs.width != shmWidth_ || attrs.height != shmHeight_) {
-        releaseShm();
-        shmWidth_ = attrs.width;
-        shmHeight_ = attrs.height;
+    takeRootResizes();
+    if (!rootSizeKnown_) {
+        XWindowAttributes attrs;
+        XGetWindowAttributes(dpy_, root_, &attrs);
+        rootWidth_ = attrs.width;
+        rootHeight_ = attrs.height;
+        rootSizeKnown_ = true;
     }
-    // The snapshot being replaced may still hold one segment: take another.
+    if (rootWidth_ != shmWidth_ || rootHeight_ != shmHeight_) {
+        releaseShm();
+        shmWidth_ = rootWidth_;
+        shmHeight_ = rootHeight_;
+    }
+    // A segment is free when nothing but the image being replaced holds it: a
+    // script taking the screen in a loop keeps writing the same memory. A
+    // segment that anything else holds (a copy of the snapshot) is left alone.
     std::shared_ptr<ShmSegment> seg;
-    for (auto& s : shm_)
-        if (s.use_count() == 1) seg = s;
+    for (auto& s : shm_) {
+        const bool heldByOut = out.keepAlive.get() == static_cast<const void*>(s.get());
+        if (s.use_count() == (heldByOut ? 2 : 1)) {
+            seg = s;
+            if (heldByOut) break;
+        }
+    }
     if (!seg && shm_.size() < 3) {
         seg = std::make_shared<ShmSegment>();
         Visual* visual = DefaultVisual(dpy_, screen_);
@@ -529,7 +582,14 @@ bool X11Platform::captureShm(Image& out) {
         }
         shm_.push_back(seg);
     }
-    if (!seg || !XShmGetImage(dpy_, root_, seg->image, 0, 0, AllPlanes)) return false;
+    if (!seg) return false;
+    if (!XShmGetImage(dpy_, root_, seg->image, 0, 0, AllPlanes)) {
+        rootSizeKnown_ = false;  // asked for the size again next time
+        return false;
+    }
+    // A resize that the server made before this capture has arrived ahead of
+    // its reply: the image has the old size, so take it again at the new one.
+    if (takeRootResizes()) return captureShm(out);
     XImage* img = seg->image;
     const bool direct = img->bits_per_pixel == 32 && img->bytes_per_line == img->width * 4 &&
                         img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 && img->blue_mask == 0xFF &&

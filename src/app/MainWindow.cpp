@@ -1,0 +1,554 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/IniFile.h"
+#include "app/AppSettings.h"
+#include "app/LogWindow.h"
+#include "app/QtUiLoop.h"
+#include "app/SettingsDialog.h"
+#include "app/UpdateCheck.h"
+#include "editor/ScriptFile.h"
+#include "platform/Cp1251.h"
+#include "recorder/Recorder.h"
+
+namespace mrv {
+namespace {
+
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The program draws its own small pictures.
+enum class Glyph { Idle, Play, Record, Stop, Open, Save, Edit, Log, Clock, Gear, Help, Logo };
+
+QIcon glyphIcon(Glyph g, int size = 16) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPen pen(QColor(60, 60, 60), s / 12.0);
+    p.setPen(pen);
+    switch (g) {
+    case Glyph::Idle:
+        p.setBrush(QColor(110, 130, 160));
+        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        p.setPen(QPen(Qt::white, s / 8.0));
+        p.drawLine(QPointF(s * 0.3, s * 0.7), QPointF(s * 0.3, s * 0.3));
+        p.drawLine(QPointF(s * 0.3, s * 0.3), QPointF(s * 0.5, s * 0.55));
+        p.drawLine(QPointF(s * 0.5, s * 0.55), QPointF(s * 0.7, s * 0.3));
+        p.drawLine(QPointF(s * 0.7, s * 0.3), QPointF(s * 0.7, s * 0.7));
+        break;
+    case Glyph::Play: {
+        p.setBrush(QColor(40, 160, 60));
+        QPainterPath path;
+        path.moveTo(s * 0.2, s * 0.1);
+        path.lineTo(s * 0.9, s * 0.5);
+        path.lineTo(s * 0.2, s * 0.9);
+        path.closeSubpath();
+        p.drawPath(path);
+        break;
+    }
+    case Glyph::Record:
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76));
+        break;
+    case Glyph::Stop:
+        p.setBrush(QColor(70, 70, 90));
+        p.drawRect(QRectF(s * 0.18, s * 0.18, s * 0.64, s * 0.64));
+        break;
+    case Glyph::Open:
+        p.setBrush(QColor(235, 190, 80));
+        p.drawRect(QRectF(s * 0.08, s * 0.3, s * 0.84, s * 0.55));
+        p.drawRect(QRectF(s * 0.08, s * 0.18, s * 0.35, s * 0.14));
+        break;
+    case Glyph::Save:
+        p.setBrush(QColor(70, 110, 190));
+        p.drawRect(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.28));
+        break;
+    case Glyph::Edit:
+        p.setBrush(QColor(250, 250, 240));
+        p.drawRect(QRectF(s * 0.15, s * 0.08, s * 0.62, s * 0.84));
+        p.drawLine(QPointF(s * 0.27, s * 0.3), QPointF(s * 0.65, s * 0.3));
+        p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.65, s * 0.5));
+        p.drawLine(QPointF(s * 0.27, s * 0.7), QPointF(s * 0.55, s * 0.7));
+        break;
+    case Glyph::Log:
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        p.setPen(QPen(QColor(40, 120, 40), s / 10.0));
+        p.drawLine(QPointF(s * 0.22, s * 0.32), QPointF(s * 0.45, s * 0.32));
+        p.drawLine(QPointF(s * 0.22, s * 0.52), QPointF(s * 0.75, s * 0.52));
+        p.drawLine(QPointF(s * 0.22, s * 0.72), QPointF(s * 0.62, s * 0.72));
+        break;
+    case Glyph::Clock:
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.22));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.72, s * 0.6));
+        break;
+    case Glyph::Gear:
+        p.setBrush(QColor(150, 150, 160));
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.translate(s / 2, s / 2);
+            p.rotate(i * 45);
+            p.drawRect(QRectF(-s * 0.08, -s * 0.46, s * 0.16, s * 0.2));
+            p.restore();
+        }
+        p.drawEllipse(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.38, s * 0.38, s * 0.24, s * 0.24));
+        break;
+    case Glyph::Help: {
+        p.setBrush(QColor(60, 120, 200));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+        QFont f;
+        f.setPixelSize(size * 3 / 4);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, "?");
+        break;
+    }
+    case Glyph::Logo:
+        p.setBrush(QColor(90, 60, 140));
+        p.drawRoundedRect(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9), s * 0.2, s * 0.2);
+        p.setPen(QPen(Qt::white, s / 9.0));
+        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.5, s * 0.8));
+        p.drawLine(QPointF(s * 0.25, s * 0.45), QPointF(s * 0.75, s * 0.45));
+        break;
+    }
+    return QIcon(pm);
+}
+
+}  // namespace
+
+frmEdit::frmEdit(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("frmEdit");
+    setWindowTitle("Morvane - Редактор сценария");
+    resize(480, 360);
+}
+
+frmScheduler::frmScheduler(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("frmScheduler");
+    setWindowTitle("Morvane - Планировщик");
+    resize(420, 300);
+}
+
+frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
+    : QWidget(nullptr), platform_(platform), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
+    // FormCreate: the shared state, the constants, the session header.
+    setObjectName("frmMain");
+    loop_ = std::make_unique<QtUiLoop>();
+    engine_ = std::make_unique<Engine>(platform_, *loop_, *this, appDir_);
+    recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
+    engine_->windowMode.WindowMode = false;
+    engine_->windowMode.TargetWindow = 0;
+    engine_->CycleCount = 0;
+    buildWidgets();
+    buildTray();
+    engine_->log.WriteSessionHeader();
+
+    // The other windows, created after this one, in this order.
+    frmEdit_ = new frmEdit(this);
+    frmSet_ = new frmSet(this);
+    frmScheduler_ = new frmScheduler(this);
+    frmLog_ = new frmLog(this);
+    frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
+    frmSet_->setMainWindowPosition([this] { return pos(); });
+    connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
+    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) { engine_->settings.SoundsOn = sound; });
+    updateChecker_ = new UpdateChecker(this);
+    connect(updateChecker_, &UpdateChecker::newVersion, this, [this](const QString& text) {
+        auto answer = QMessageBox::question(this, "Morvane", "Доступна новая версия: " + text + "\rОткрыть сайт программы?",
+                                            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes) Image1Click();
+    });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(333);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+frmMain::~frmMain() { FormDestroy(); }
+
+void frmMain::buildWidgets() {
+    setWindowTitle("Morvane v3.1 final");
+    setWindowIcon(glyphIcon(Glyph::Idle, 32));
+    setFixedSize(440, 254);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        return w;
+    };
+
+    GroupBox2 = new QGroupBox("Управление", this);
+    named(GroupBox2, "GroupBox2")->setGeometry(4, 2, 168, 206);
+    auto small = [&](QToolButton*& b, const char* name, const char* hint, Glyph g, int x, int y, void (frmMain::*slot)()) {
+        b = new QToolButton(GroupBox2);
+        named(b, name)->setGeometry(x, y, 30, 28);
+        b->setToolTip(hint);
+        b->setIcon(glyphIcon(g, 18));
+        b->setIconSize(QSize(18, 18));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+    };
+    small(sbtnLoadMacro, "sbtnLoadMacro", "Загрузить сценарий", Glyph::Open, 10, 20, &frmMain::sbtnLoadMacroClick);
+    small(sbtnSaveMacro, "sbtnSaveMacro", "Сохранить сценарий", Glyph::Save, 49, 20, &frmMain::sbtnSaveMacroClick);
+    small(sbtnEditor, "sbtnEditor", "Редактор сценария", Glyph::Edit, 88, 20, &frmMain::sbtnEditorClick);
+    small(sbtnLog, "sbtnLog", "Лог", Glyph::Log, 126, 20, &frmMain::sbtnLogClick);
+    small(sbtnScheduler, "sbtnScheduler", "Планировщик задач", Glyph::Clock, 10, 52, &frmMain::sbtnSchedulerClick);
+    small(sbtnSetting, "sbtnSetting", "Настройки программы", Glyph::Gear, 49, 52, &frmMain::sbtnSettingClick);
+    small(sbtnHelp, "sbtnHelp", "Почитать справку", Glyph::Help, 126, 52, &frmMain::sbtnHelpClick);
+    auto big = [&](QPushButton*& b, const char* name, const char* caption, const char* hint, Glyph g, int y,
+                   void (frmMain::*slot)()) {
+        b = new QPushButton(caption, GroupBox2);
+        named(b, name)->setGeometry(6, y, 156, 36);
+        b->setToolTip(hint);
+        b->setIcon(glyphIcon(g, 16));
+        b->setFlat(true);
+        b->setStyleSheet("text-align: left; padding-left: 4px; font-weight: 600; font-size: 11px;");
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    big(cmdOn, "cmdOn", " ЗАПУСК СЦЕНАРИЯ", "Начать воспроизведение макроса", Glyph::Play, 86, &frmMain::cmdOnClick);
+    big(cmdRecord, "cmdRecord", " ЗАПИСЬ СЦЕНАРИЯ", "Начать запись сценария", Glyph::Record, 126,
+        &frmMain::cmdRecordClick);
+    big(cmdOff, "cmdOff", " ОСТАНОВИТЬ", "Остановить воспроизведение\\запись", Glyph::Stop, 166, &frmMain::cmdOffClick);
+
+    GroupBox3 = new QGroupBox("Планировщик", this);
+    named(GroupBox3, "GroupBox3")->setGeometry(176, 2, 260, 42);
+    cbSchedOn = new QCheckBox("Планировщик неактивен", GroupBox3);
+    named(cbSchedOn, "cbSchedOn")->setGeometry(10, 18, 244, 20);
+    cbSchedOn->setToolTip("Включить планировщик задач");
+
+    GroupBox4 = new QGroupBox("Оконный режим", this);
+    named(GroupBox4, "GroupBox4")->setGeometry(176, 46, 260, 60);
+    auto label = [&](QLabel*& l, const char* name, const char* text, int x, int y, int w) {
+        l = new QLabel(text, GroupBox4);
+        named(l, name)->setGeometry(x, y, w, 18);
+    };
+    label(Label5, "Label5", "Состояние:", 8, 18, 74);
+    label(lblWinmodeStat, "lblWinmodeStat", "выкл", 82, 18, 44);
+    label(Label1, "Label1", "hWND:", 128, 18, 42);
+    label(lblCurWin, "lblCurWin", "0", 170, 18, 86);
+    label(Label4, "Label4", "pID:", 8, 38, 74);
+    label(lblPid, "lblPid", "0123456789", 82, 38, 44);
+    label(Label3, "Label3", "exe:", 128, 38, 42);
+    label(lblModname, "lblModname", "name.exe", 170, 38, 86);
+    setWindowModeLabel(false);
+
+    GroupBox1 = new QGroupBox("Выполнение сценария", this);
+    named(GroupBox1, "GroupBox1")->setGeometry(176, 108, 260, 100);
+    rbRepeat = new QRadioButton("до принудительной остановки", GroupBox1);
+    named(rbRepeat, "rbRepeat")->setGeometry(8, 18, 246, 22);
+    rbRepeat->setChecked(true);
+    rbLimit = new QRadioButton("N количество раз", GroupBox1);
+    named(rbLimit, "rbLimit")->setGeometry(8, 44, 140, 22);
+    txtLimit = new QLineEdit("1", GroupBox1);
+    named(txtLimit, "txtLimit")->setGeometry(150, 44, 50, 22);
+    rbTimer = new QRadioButton("через интервал", GroupBox1);
+    named(rbTimer, "rbTimer")->setGeometry(8, 70, 140, 22);
+    txtEachValue = new QLineEdit("5", GroupBox1);
+    named(txtEachValue, "txtEachValue")->setGeometry(150, 70, 36, 22);
+    txtEachValue->setMaxLength(3);
+    cbRepeatType = new QComboBox(GroupBox1);
+    named(cbRepeatType, "cbRepeatType")->setGeometry(188, 70, 66, 22);
+    cbRepeatType->addItems({"сек.", "мин.", "час."});
+    cbRepeatType->setCurrentIndex(1);
+
+    Label2 = new QLabel("Morvane 3.1 · свободная программа", this);
+    named(Label2, "Label2")->setGeometry(178, 211, 236, 18);
+    Label2->setEnabled(false);
+    Image1 = new QLabel(this);
+    named(Image1, "Image1")->setGeometry(418, 211, 16, 16);
+    Image1->setPixmap(glyphIcon(Glyph::Logo).pixmap(16, 16));
+    Image1->setToolTip("Hollowfen");
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+
+    StatusBar1 = new QStatusBar(this);
+    named(StatusBar1, "StatusBar1")->setGeometry(0, 232, 440, 22);
+    StatusBar1->setSizeGripEnabled(false);
+    panels_[0] = new QLabel("Циклов: 0");
+    panels_[0]->setFixedWidth(120);
+    panels_[1] = new QLabel("Всего строк: 0");
+    StatusBar1->addWidget(panels_[0]);
+    StatusBar1->addWidget(panels_[1], 1);
+}
+
+void frmMain::buildTray() {
+    CoolTrayIcon1 = new QSystemTrayIcon(glyphIcon(Glyph::Idle, 32), this);
+    CoolTrayIcon1->setObjectName("CoolTrayIcon1");
+    CoolTrayIcon1->setToolTip("Morvane");
+    pmTray = new QMenu(this);
+    pmTray->setObjectName("pmTray");
+    nPlay = pmTray->addAction(glyphIcon(Glyph::Play), "Запуск", this, [this] { cmdOnClick(); });
+    nRecord = pmTray->addAction(glyphIcon(Glyph::Record), "Запись", this, [this] { cmdRecordClick(); });
+    nStop = pmTray->addAction(glyphIcon(Glyph::Stop), "Остановить", this, [this] { cmdOffClick(); });
+    pmTray->addSeparator();
+    N2 = pmTray->addAction(glyphIcon(Glyph::Edit), "Редактор", this, [this] { sbtnEditorClick(); });
+    pmTray->addSeparator();
+    N15 = pmTray->addAction("Выход", this, [this] { close(); });
+    nPlay->setObjectName("nPlay");
+    nRecord->setObjectName("nRecord");
+    nStop->setObjectName("nStop");
+    N2->setObjectName("N2");
+    N15->setObjectName("N15");
+    CoolTrayIcon1->setContextMenu(pmTray);
+    connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) CoolTrayIcon1DblClick();
+    });
+    CoolTrayIcon1->show();  // always shown; without a tray it simply is not seen
+}
+
+// MainView
+
+RepeatMode frmMain::repeatMode() const {
+    if (rbLimit->isChecked()) return RepeatMode::Limit;
+    if (rbTimer->isChecked()) return RepeatMode::Timer;
+    return RepeatMode::Repeat;
+}
+std::string frmMain::limitText() const { return txtLimit->text().toStdString(); }
+void frmMain::setLimitText(const std::string& text) { txtLimit->setText(fromUtf8(text)); }
+std::string frmMain::eachValueText() const { return txtEachValue->text().toStdString(); }
+void frmMain::setEachValueText(const std::string& text) { txtEachValue->setText(fromUtf8(text)); }
+int frmMain::repeatTypeIndex() const { return cbRepeatType->currentIndex(); }
+void frmMain::setStatusText(int panel, const std::string& text) { panels_[panel & 1]->setText(fromUtf8(text)); }
+
+void frmMain::setControlsEnabled(unsigned mask, bool enabled) {
+    if (mask & kCmdOn) cmdOn->setEnabled(enabled);
+    if (mask & kCmdRecord) cmdRecord->setEnabled(enabled);
+    if (mask & kTrayRecord) nRecord->setEnabled(enabled);
+    if (mask & kTrayPlay) nPlay->setEnabled(enabled);
+    if (mask & kTrayEditor) N2->setEnabled(enabled);
+    if (mask & kRepeatGroup) GroupBox1->setEnabled(enabled);
+}
+
+void frmMain::setTrayIcon(int index) {
+    static const Glyph glyphs[3] = {Glyph::Idle, Glyph::Play, Glyph::Record};
+    CoolTrayIcon1->setIcon(glyphIcon(glyphs[(index >= 0 && index <= 2) ? index : 0], 32));
+    CoolTrayIcon1->setProperty("IconIndex", index);
+}
+
+void frmMain::showBalloon(const std::string& text) {
+    // Shown for 5 seconds: a later balloon replaces it and starts its own 5 seconds.
+    CoolTrayIcon1->showMessage("Morvane", fromUtf8(text), QSystemTrayIcon::Information, 5000);
+    CoolTrayIcon1->setProperty("lastBalloon", fromUtf8(text));
+}
+
+void frmMain::hideBalloon() { CoolTrayIcon1->setProperty("lastBalloon", QString()); }
+
+void frmMain::showMessage(const std::string& text) { QMessageBox::information(this, "Morvane", fromUtf8(text)); }
+
+void frmMain::hideEditor() { frmEdit_->hide(); }
+void frmMain::appendLogLine(const std::string& line) { frmLog_->appendLine(fromUtf8(line)); }
+void frmMain::clearLog() { frmLog_->clearLines(); }
+void frmMain::setLogVisible(bool visible) { frmLog_->setVisible(visible); }
+
+void frmMain::setWindowModeLabel(bool on) {
+    lblWinmodeStat->setText(on ? "вкл" : "выкл");
+    lblWinmodeStat->setStyleSheet(on ? "color: green; font-weight: bold;" : "color: gray; font-weight: bold;");
+}
+
+void frmMain::setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::string& exeName) {
+    lblCurWin->setText(QString::number(handle));
+    lblPid->setText(QString::number(pid));
+    lblModname->setText(QString::fromLocal8Bit(exeName.c_str()));
+}
+
+// Handlers
+
+void frmMain::cmdOnClick() { engine_->cmdOnClick(); }
+void frmMain::cmdRecordClick() { recorder_->cmdRecordClick(); }
+void frmMain::cmdOffClick() { engine_->cmdOffClick(); }
+
+void frmMain::Timer1Timer() { engine_->windowMode.Timer1Timer(platform_, *this); }
+
+void frmMain::WindowModeToggle() {
+    if (engine_->RunState != kIdle) return;
+    if (engine_->windowMode.WindowMode)
+        engine_->windowMode.WindowModeOff(*this);
+    else
+        engine_->windowMode.WindowModeOn(*this);
+}
+
+QString frmMain::askFile(bool save) {
+    if (fileDialogAnswer) return fileDialogAnswer(save);
+    const QString filter = "Morvane script (*.mvs);;Все (*)";
+    if (save) {
+        QFileDialog dialog(this, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("mvs");
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    }
+    return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+}
+
+bool frmMain::LoadScript(const QString& path) {
+    engine_->ScriptLines.clear();
+    engine_->ScriptSource.clear();
+    std::vector<std::string> lines;
+    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) return false;
+    engine_->ScriptSource = lines;
+    for (const auto& l : lines) engine_->ScriptLines.push_back(StripSpaces(l));
+    engine_->ShowLineCount();
+    return true;
+}
+
+void frmMain::sbtnLoadMacroClick() {
+    QString file = askFile(false);
+    if (file.isEmpty()) return;
+    LoadScript(file);
+}
+
+void frmMain::sbtnSaveMacroClick() {
+    QString file = askFile(true);
+    if (file.isEmpty()) return;
+    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->ScriptSource);
+}
+
+void frmMain::sbtnEditorClick() {
+    // The editor comes with its own window later; until then it only shows.
+    if (frmEdit_->isVisible()) {
+        frmEdit_->hide();
+        if (!MinimizedToTray) show();
+    } else {
+        frmEdit_->show();
+        hide();
+    }
+}
+
+void frmMain::sbtnLogClick() { frmLog_->setVisible(!frmLog_->isVisible()); }
+void frmMain::sbtnSchedulerClick() { frmScheduler_->setVisible(!frmScheduler_->isVisible()); }
+void frmMain::sbtnSettingClick() { frmSet_->setVisible(!frmSet_->isVisible()); }
+
+void frmMain::sbtnHelpClick() {
+    const QString dir = QString::fromStdString(libraryDir_);
+    for (const char* name : {"help.chm", "help.html"}) {
+        QFileInfo file(dir + name);
+        if (file.exists()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+            return;
+        }
+    }
+    QMessageBox::critical(this, "Morvane", "Файл справки куда-то подевался и не может быть открыт.");
+}
+
+QString frmMain::site() const { return site_; }
+
+void frmMain::Image1Click() { QDesktopServices::openUrl(QUrl(site_)); }
+
+void frmMain::CoolTrayIcon1DblClick() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    showNormal();
+    raise();
+    activateWindow();
+    MinimizedToTray = false;
+}
+
+void frmMain::LoadSettings() {
+    IniFile ini(appDir_ + "config.ini");
+    ini.load();
+    LoadedSettings s = ReadLoadedSettings(ini);
+    engine_->settings = s.live;
+    move(s.left, s.top);
+    site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
+    const bool onTop = s.live.OnTop == 1;
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frmEdit_)}) {
+        const bool visible = w->isVisible();
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+            if (visible) w->show();
+        }
+        w->setWindowOpacity(s.live.Translucent == 1 ? 200.0 / 255.0 : 1.0);
+    }
+}
+
+void frmMain::placeHiddenWindows() {
+    QPoint p = pos();
+    QWidget* chain[] = {frmEdit_, frmLog_, frmScheduler_, frmSet_};
+    for (QWidget* w : chain) {
+        if (!w->isVisible()) w->move(p);
+        p = w->pos() + QPoint(50, 50);
+    }
+}
+
+void frmMain::runUpdateCheck() {
+    if (engine_->settings.UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
+}
+
+void frmMain::FormShow() {
+    LoadSettings();
+    placeHiddenWindows();
+    runUpdateCheck();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Minimising hides the window into the tray.
+        QTimer::singleShot(0, this, [this] { hide(); });
+        MinimizedToTray = true;
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    FormDestroy();
+    event->accept();
+    qApp->quit();
+}
+
+void frmMain::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    Timer1->stop();
+    IniFile ini(appDir_ + "config.ini");
+    ini.load();
+    ini.writeInteger("window", "top", pos().y());
+    ini.writeInteger("window", "left", pos().x());
+    ini.save();  // a folder that cannot be written just keeps the old position
+    if (engine_->RunState == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
+    // A recording's hook is ended when the recorder goes, with this window.
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        Image1Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace mrv

@@ -1,0 +1,156 @@
+#pragma once
+// frmMain: the program's main window. It owns the shared state (through the
+// engine), shows it, and forwards every button, menu item and timer to the
+// engine's operations.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/MainView.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QRadioButton;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class QPushButton;
+
+namespace mrv {
+
+class Platform;
+class QtUiLoop;
+class Recorder;
+class frmSet;
+class frmLog;
+class UpdateChecker;
+
+// Windows that later work fills in; for now they only show their captions.
+class frmEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmEdit(QWidget* parent = nullptr);
+};
+class frmScheduler : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmScheduler(QWidget* parent = nullptr);
+};
+
+class frmMain : public QWidget, public MainView {
+    Q_OBJECT
+public:
+    // platform: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
+    frmMain(Platform& platform, std::string appDir, std::string libraryDir);
+    ~frmMain() override;
+
+    Engine& engine() { return *engine_; }
+    Recorder& recorder() { return *recorder_; }
+    bool MinimizedToTray = false;
+    // Loads a script file as the load button does; false when it cannot be read.
+    bool LoadScript(const QString& path);
+
+    // MainView
+    RepeatMode repeatMode() const override;
+    std::string limitText() const override;
+    void setLimitText(const std::string& text) override;
+    std::string eachValueText() const override;
+    void setEachValueText(const std::string& text) override;
+    int repeatTypeIndex() const override;
+    void setStatusText(int panel, const std::string& text) override;
+    void setControlsEnabled(unsigned mask, bool enabled) override;
+    void setTrayIcon(int index) override;
+    void showBalloon(const std::string& text) override;
+    void hideBalloon() override;
+    void showMessage(const std::string& text) override;
+    void hideEditor() override;
+    void appendLogLine(const std::string& line) override;
+    void clearLog() override;
+    void setLogVisible(bool visible) override;
+    void setWindowModeLabel(bool on) override;
+    void setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::string& exeName) override;
+
+    // The handlers, by their names.
+    void cmdOnClick();
+    void cmdRecordClick();
+    void cmdOffClick();
+    void sbtnLoadMacroClick();
+    void sbtnSaveMacroClick();
+    void sbtnEditorClick();
+    void sbtnLogClick();
+    void sbtnSchedulerClick();
+    void sbtnSettingClick();
+    void sbtnHelpClick();
+    void Image1Click();
+    void CoolTrayIcon1DblClick();
+    void LoadSettings();
+    void Timer1Timer();
+    void WindowModeToggle();  // what the window-mode hotkey does
+
+    // For tests: the components by name.
+    QSystemTrayIcon* tray() const { return CoolTrayIcon1; }
+    QMenu* trayMenu() const { return pmTray; }
+    frmSet* settingsDialog() const { return frmSet_; }
+    frmLog* logWindow() const { return frmLog_; }
+    frmEdit* editorWindow() const { return frmEdit_; }
+    frmScheduler* schedulerWindow() const { return frmScheduler_; }
+    // A file dialog's answer, for tests (empty: ask the user).
+    std::function<QString(bool save)> fileDialogAnswer;
+    QString site() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildWidgets();
+    void buildTray();
+    void FormShow();
+    void FormDestroy();
+    void placeHiddenWindows();
+    void runUpdateCheck();
+    QString askFile(bool save);
+
+    Platform& platform_;
+    std::string appDir_;
+    std::string libraryDir_;
+    std::unique_ptr<QtUiLoop> loop_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Recorder> recorder_;
+    bool destroyed_ = false;
+
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    QToolButton *sbtnLoadMacro, *sbtnSaveMacro, *sbtnEditor, *sbtnLog, *sbtnScheduler, *sbtnSetting, *sbtnHelp;
+    QPushButton *cmdOn, *cmdRecord, *cmdOff;
+    QCheckBox* cbSchedOn;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *lblWinmodeStat, *lblPid, *lblCurWin, *lblModname, *Image1;
+    QRadioButton *rbRepeat, *rbLimit, *rbTimer;
+    QLineEdit *txtLimit, *txtEachValue;
+    QComboBox* cbRepeatType;
+    QStatusBar* StatusBar1;
+    QLabel* panels_[2];
+    QSystemTrayIcon* CoolTrayIcon1;
+    QMenu* pmTray;
+    QAction *nPlay, *nRecord, *nStop, *N2, *N15;
+    QTimer* Timer1;
+
+    frmEdit* frmEdit_;
+    frmSet* frmSet_;
+    frmScheduler* frmScheduler_;
+    frmLog* frmLog_;
+    UpdateChecker* updateChecker_;
+    QString site_ = "https://morvane.net";
+};
+
+}  // namespace mrv

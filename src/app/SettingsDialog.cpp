@@ -1,0 +1,184 @@
+#include "app/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <string>
+
+#include "app/IniFile.h"
+#include "platform/Cp1251.h"
+
+namespace mrv {
+namespace {
+
+// The names offered by the five key boxes, in their order.
+QStringList keyNames() {
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) names << QStringLiteral("F%1").arg(i);
+    for (char c = 'A'; c <= 'Z'; ++c) names << QString(QChar(c));
+    for (int i = 1; i <= 9; ++i) names << QString::number(i);
+    names << QStringLiteral("0");
+    return names;
+}
+
+// config.ini is a single-byte Windows-1251 file, as every text file of the program.
+QString fromIni(const std::string& bytes) { return QString::fromStdString(cp1251::toUtf8(bytes)); }
+std::string toIni(const QString& text) { return cp1251::fromUtf8(text.toStdString()); }
+
+int ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+}  // namespace
+
+frmSet::frmSet(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSet"));
+    setWindowTitle(QStringLiteral("Morvane - Настройки"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(363, 217);
+    // The controls are laid out for the fixed client area at the classic 8-point UI size.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+
+    auto* gbInterface = new QGroupBox(QStringLiteral("Настройки интерфейса"), this);
+    gbInterface->setObjectName(QStringLiteral("GroupBox1"));
+    gbInterface->setGeometry(6, 4, 200, 122);
+    CheckBox3 = addCheckBox(gbInterface, "CheckBox3", QStringLiteral("Прозрачное окно"), 8, 18, 190);
+    CheckBox4 = addCheckBox(gbInterface, "CheckBox4", QStringLiteral("Поверх всех окон"), 8, 38, 190);
+    CheckBox4->setChecked(true);
+    CheckBox5 = addCheckBox(gbInterface, "CheckBox5", QStringLiteral("Всплывающие сообщения"), 8, 58, 190);
+    CheckBox6 = addCheckBox(gbInterface, "CheckBox6", QStringLiteral("Озвучивать события"), 8, 78, 190);
+    CheckBox9 = addCheckBox(gbInterface, "CheckBox9", QStringLiteral("Проверять обновления"), 8, 98, 190);
+
+    auto* gbCore = new QGroupBox(QStringLiteral("Настройки ядра"), this);
+    gbCore->setObjectName(QStringLiteral("GroupBox3"));
+    gbCore->setGeometry(6, 130, 200, 81);
+    auto* lblPrior = new QLabel(QStringLiteral("Приоритет"), gbCore);
+    lblPrior->setObjectName(QStringLiteral("Label6"));
+    lblPrior->setGeometry(8, 20, 64, 18);
+    ComboBox3 = new QComboBox(gbCore);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->setGeometry(74, 17, 118, 22);
+    ComboBox3->addItems({QStringLiteral("Ниже плинтуса"), QStringLiteral("Низкий"), QStringLiteral("Средний"),
+                         QStringLiteral("Высокий"), QStringLiteral("Высоченный")});
+    lblPrior->setBuddy(ComboBox3);
+    CheckBox8 = addCheckBox(gbCore, "CheckBox8", QStringLiteral("Щадящий режим"), 8, 42, 190);
+    CheckBox7 = addCheckBox(gbCore, "CheckBox7", QStringLiteral("Записывать движения мыши"), 8, 60, 190);
+
+    auto* gbHotkeys = new QGroupBox(QStringLiteral("Горячие клавиши"), this);
+    gbHotkeys->setObjectName(QStringLiteral("GroupBox2"));
+    gbHotkeys->setGeometry(212, 4, 145, 172);
+    CheckBox1 = addCheckBox(gbHotkeys, "CheckBox1", QStringLiteral("Ctrl"), 8, 18, 64);
+    CheckBox2 = addCheckBox(gbHotkeys, "CheckBox2", QStringLiteral("Alt"), 76, 18, 64);
+    ComboBox1 = addKeyBox(gbHotkeys, "ComboBox1", QStringLiteral("Запуск"), 42);
+    ComboBox4 = addKeyBox(gbHotkeys, "ComboBox4", QStringLiteral("Остановка"), 68);
+    ComboBox7 = addKeyBox(gbHotkeys, "ComboBox7", QStringLiteral("Запись"), 94);
+    ComboBox2 = addKeyBox(gbHotkeys, "ComboBox2", QStringLiteral("Вставка"), 120);
+    ComboBox5 = addKeyBox(gbHotkeys, "ComboBox5", QStringLiteral("Окон. режим"), 146);
+
+    cmdApply = new QPushButton(QStringLiteral("Применить"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    cmdApply->setGeometry(212, 182, 145, 29);
+    cmdApply->setAutoDefault(false);
+    connect(cmdApply, &QPushButton::clicked, this, &frmSet::cmdApplyClick);
+}
+
+QCheckBox* frmSet::addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(x, y, w, 20);
+    return box;
+}
+
+QComboBox* frmSet::addKeyBox(QWidget* parent, const char* name, const QString& label, int y) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->addItems(keyNames());
+    // Typed text is kept as typed: it never joins the list, and completion
+    // never changes the case of what the user wrote ("f5" stays "f5").
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    box->setGeometry(84, y, 55, 22);
+    auto* caption = new QLabel(label, parent);
+    caption->setGeometry(8, y + 3, 76, 16);
+    caption->setBuddy(box);
+    return box;
+}
+
+void frmSet::setFromKey(QCheckBox* box, const IniFile& ini, const char* section, const char* key, int dialogDefault,
+                        bool designTicked) {
+    const int32_t v = ini.readInteger(section, key, dialogDefault);
+    box->setChecked(v == 1 || (v != 0 && designTicked));
+}
+
+int frmSet::ReadSettingsDialog() {
+    IniFile ini(iniPath_.toStdString());
+    ini.load();
+    // [window] ontop is read with 666, which shows the box as designed: ticked.
+    setFromKey(CheckBox4, ini, "window", "ontop", 666, true);
+    setFromKey(CheckBox3, ini, "window", "trans", 0, false);
+    setFromKey(CheckBox5, ini, "window", "hints", 0, false);
+    setFromKey(CheckBox6, ini, "window", "sound", 1, false);
+    setFromKey(CheckBox9, ini, "window", "aupd", 1, false);
+    setFromKey(CheckBox7, ini, "core", "mmrec", 1, false);
+    const int sound = ini.readInteger("window", "sound", 1);
+
+    setFromKey(CheckBox8, ini, "core", "sleep", 0, false);
+    const int32_t prior = ini.readInteger("core", "prior", 0);
+    ComboBox3->setCurrentIndex(prior >= 0 && prior < ComboBox3->count() ? prior : -1);
+    setFromKey(CheckBox1, ini, "hotkey", "ctrl", 0, false);
+    setFromKey(CheckBox2, ini, "hotkey", "alt", 0, false);
+
+    ComboBox1->setCurrentText(fromIni(ini.readString("hotkey", "start", "F1")));
+    ComboBox4->setCurrentText(fromIni(ini.readString("hotkey", "stop", "F2")));
+    ComboBox7->setCurrentText(fromIni(ini.readString("hotkey", "record", "F3")));
+    ComboBox2->setCurrentText(fromIni(ini.readString("hotkey", "ins1", "F4")));
+    ComboBox5->setCurrentText(fromIni(ini.readString("hotkey", "cwnd", "F5")));
+    return sound;
+}
+
+bool frmSet::WriteSettingsDialog() {
+    IniFile ini(iniPath_.toStdString());
+    ini.load();  // a missing file starts empty; other keys and comments are kept
+    // Without a position provider the stored place is written back unchanged.
+    QPoint pos(ini.readInteger("window", "left", 200), ini.readInteger("window", "top", 200));
+    if (position_) pos = position_();
+
+    ini.writeInteger("window", "ontop", ticked(CheckBox4));
+    ini.writeInteger("window", "trans", ticked(CheckBox3));
+    ini.writeInteger("window", "hints", ticked(CheckBox5));
+    ini.writeInteger("window", "sound", ticked(CheckBox6));
+    ini.writeInteger("window", "aupd", ticked(CheckBox9));
+    ini.writeInteger("window", "top", pos.y());
+    ini.writeInteger("window", "left", pos.x());
+    ini.writeInteger("core", "mmrec", ticked(CheckBox7));
+    ini.writeInteger("core", "prior", ComboBox3->currentIndex());
+    ini.writeInteger("core", "sleep", ticked(CheckBox8));
+    ini.writeInteger("hotkey", "ctrl", ticked(CheckBox1));
+    ini.writeInteger("hotkey", "alt", ticked(CheckBox2));
+    ini.writeString("hotkey", "start", toIni(ComboBox1->currentText()));
+    ini.writeString("hotkey", "stop", toIni(ComboBox4->currentText()));
+    ini.writeString("hotkey", "record", toIni(ComboBox7->currentText()));
+    ini.writeString("hotkey", "ins1", toIni(ComboBox2->currentText()));
+    ini.writeString("hotkey", "cwnd", toIni(ComboBox5->currentText()));
+    return ini.save();
+}
+
+void frmSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only real showings: a window that is merely restored keeps what the user set.
+    if (event->spontaneous()) return;
+    Q_EMIT soundSettingRead(ReadSettingsDialog());
+}
+
+void frmSet::cmdApplyClick() {
+    if (!WriteSettingsDialog()) return;  // nothing follows a failed write; the dialog stays
+    Q_EMIT applied();
+    close();
+}
+
+}  // namespace mrv

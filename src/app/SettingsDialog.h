@@ -1,0 +1,72 @@
+#pragma once
+// frmSet: the settings dialog. It shows what config.ini holds and writes it back.
+#include <QDialog>
+#include <QPoint>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace mrv {
+
+class IniFile;
+
+class frmSet : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSet(QWidget* parent = nullptr);
+
+    void setIniPath(const QString& path) { iniPath_ = path; }
+    // Where the main window stands now (written as [window] top and left).
+    void setMainWindowPosition(std::function<QPoint()> position) { position_ = std::move(position); }
+
+    // Fills the controls from config.ini with the dialog's own defaults; returns
+    // [window] sound read with the default 1, which the caller makes the live value.
+    int ReadSettingsDialog();
+    // Writes every control to config.ini; false when the file cannot be written.
+    bool WriteSettingsDialog();
+
+Q_SIGNALS:
+    // Emitted by "Применить" after a successful write; the main window then loads
+    // the settings, and the dialog closes.
+    void applied();
+    // Emitted when showing the dialog read [window] sound.
+    void soundSettingRead(int sound);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private Q_SLOTS:
+    void cmdApplyClick();
+
+private:
+    QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w);
+    QComboBox* addKeyBox(QWidget* parent, const char* name, const QString& label, int y);
+    // A stored 1 ticks the box and 0 clears it; any other value shows the box
+    // as designed (only "Поверх всех окон" is ticked in the design).
+    void setFromKey(QCheckBox* box, const IniFile& ini, const char* section, const char* key, int dialogDefault,
+                    bool designTicked);
+
+    QString iniPath_;
+    std::function<QPoint()> position_;
+
+    QCheckBox* CheckBox1 = nullptr;  // [hotkey] ctrl
+    QCheckBox* CheckBox2 = nullptr;  // [hotkey] alt
+    QCheckBox* CheckBox3 = nullptr;  // [window] trans
+    QCheckBox* CheckBox4 = nullptr;  // [window] ontop
+    QCheckBox* CheckBox5 = nullptr;  // [window] hints
+    QCheckBox* CheckBox6 = nullptr;  // [window] sound
+    QCheckBox* CheckBox7 = nullptr;  // [core] mmrec
+    QCheckBox* CheckBox8 = nullptr;  // [core] sleep
+    QCheckBox* CheckBox9 = nullptr;  // [window] aupd
+    QComboBox* ComboBox1 = nullptr;  // [hotkey] start
+    QComboBox* ComboBox2 = nullptr;  // [hotkey] ins1
+    QComboBox* ComboBox3 = nullptr;  // [core] prior
+    QComboBox* ComboBox4 = nullptr;  // [hotkey] stop
+    QComboBox* ComboBox5 = nullptr;  // [hotkey] cwnd
+    QComboBox* ComboBox7 = nullptr;  // [hotkey] record
+    QPushButton* cmdApply = nullptr;
+};
+
+}  // namespace mrv

@@ -1,0 +1,52 @@
+#pragma once
+// The update check: asks the site for the current version text and reports a
+// text that differs from this version's. Asynchronous, with a time-out.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace mrv {
+
+class UpdateChecker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kVersion = "3.1 final";
+    static constexpr const char* kPath = "/version/morvane.php";
+    // The most of the answer that is read; a longer answer is cut there.
+    static constexpr int kMaxBody = 4096;
+
+    explicit UpdateChecker(QObject* parent = nullptr);
+    // site: the site's address, e.g. "https://example.org"; the path is added.
+    void start(const QUrl& site, int timeoutMs = 5000);
+    bool busy() const { return reply_ != nullptr; }
+
+    // The answer's bytes as text: UTF-8, or Windows-1251 when they are not valid UTF-8.
+    static QString decodeBody(const QByteArray& body);
+
+Q_SIGNALS:
+    // The answer differs from kVersion (an empty answer counts as equal).
+    void newVersion(const QString& text);
+    // The check is over, whatever its outcome.
+    void finished();
+
+private:
+    void readBody();
+    void onRedirected(const QUrl& to);
+    void onTimeout();
+    void onReplyFinished();
+
+    QNetworkAccessManager* network_ = nullptr;
+    QNetworkReply* reply_ = nullptr;
+    QTimer* deadline_ = nullptr;
+    QUrl requested_;
+    QByteArray body_;
+    bool full_ = false;      // kMaxBody bytes read; the rest was not fetched
+    bool timedOut_ = false;
+};
+
+}  // namespace mrv

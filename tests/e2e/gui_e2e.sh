@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The windowed program under a real X server with a window manager and a tray:
+# its buttons are clicked with xdotool, and what it does is read back from the
+# files it writes, the windows it opens and a probe client that logs input.
+#
+# Usage (inside an X server): MORVANE=... PROBE=... bash tests/e2e/gui_e2e.sh
+# SHOTS=DIR keeps screenshots of every window there.
+set -u
+M=$(realpath "$MORVANE")
+ROOT=$(mktemp -d)
+passed=0
+failed=0
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$ROOT"
+}
+trap cleanup EXIT
+
+ok() { echo "PASS $1"; ((++passed)); }
+bad() { echo "FAIL $1 -- $2"; ((++failed)); }
+shot() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window "$1" "$SHOTS/$2.png" 2>/dev/null; }
+
+openbox >/dev/null 2>&1 & pids+=($!)
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 & pids+=($!)
+sleep 1
+
+H="$ROOT/home"
+mkdir -p "$H"
+printf 'LOGWRITE("played",$N)\r\nSETVAR($N,7)\r\nLOGWRITE("played",$N)\r\nHALT\r\n' >"$H/log.mvs"
+
+# start_main [FILE]: starts the program and waits for its main window ($main, $mpid).
+start_main() {
+    MORVANE_HOME="$H" "$M" "$@" >>"$ROOT/out" 2>&1 &
+    mpid=$!
+    pids+=($mpid)
+    main=$(timeout 15 xdotool search --sync --onlyvisible --pid "$mpid" --name '^Morvane v3.1 final$' | head -1)
+    sleep 0.5
+}
+# stop_main: closes the main window as a user does, and waits for the program to end.
+stop_main() {
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool key --window "$main" alt+F4 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$mpid" 2>/dev/null || return 0; sleep 0.1; done
+    kill "$mpid" 2>/dev/null
+    return 1
+}
+
+start_main
+if [ -z "$main" ]; then
+    bad main-window "no window named 'Morvane v3.1 final' appeared: $(cat "$ROOT/out")"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+ok main-window
+shot "$main" main
+
+# Client-area points of the controls (the window is a fixed 440 x 254).
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.4; }
+CMD_ON="90 106"; CMD_REC="90 146"; CMD_OFF="90 186"; LOG_BTN="145 36"; SET_BTN="64 68"
+
+# An empty script is refused with a message box.
+click $CMD_ON
+box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Morvane$' | head -1)
+if [ -n "$box" ]; then
+    shot "$box" message
+    ok empty-script-message
+    xdotool key --window "$box" Return
+    sleep 0.3
+else
+    bad empty-script-message "no message box"
+fi
+
+# Log and settings windows open from their buttons.
+click $LOG_BTN
+if timeout 5 xdotool search --sync --onlyvisible --name '^Morvane - Log$' >/dev/null; then
+    ok log-window
+    shot "$(xdotool search --onlyvisible --name '^Morvane - Log$' | head -1)" log
+    click $LOG_BTN  # it lies over the main window: put it away again
+else
+    bad log-window "no log window"
+fi
+click $SET_BTN
+if set=$(timeout 5 xdotool search --sync --onlyvisible --name '^Morvane - Настройки$' | head -1) && [ -n "$set" ]; then
+    ok settings-window
+    shot "$set" settings
+    click $SET_BTN
+else
+    bad settings-window "no settings window"
+fi
+
+# Closing writes the window position; a script given on the command line is loaded.
+stop_main || bad close "the program did not end when its window was closed"
+if grep -q '^top=' "$H/config.ini" 2>/dev/null && grep -q '^left=' "$H/config.ini"; then
+    ok position-saved
+else
+    bad position-saved "config.ini: $(cat "$H/config.ini" 2>/dev/null)"
+fi
+
+start_main "$H/log.mvs"
+click $CMD_ON
+for _ in $(seq 25); do grep -q 'played7' "$H/log.txt" 2>/dev/null && break; sleep 0.2; done
+if grep -q 'played0' "$H/log.txt" && grep -q 'played7' "$H/log.txt"; then
+    ok play-from-button
+else
+    bad play-from-button "log.txt: $(tr '\r\n' '  ' <"$H/log.txt")"
+fi
+shot "$main" after-run
+
+# A script played from the button clicks into a real client.
+if [ -n "${PROBE:-}" ]; then
+    "$PROBE" --geometry 200x150+700+500 --title probe >"$ROOT/probe" 2>&1 & pids+=($!)
+    for _ in $(seq 50); do grep -q '^ready' "$ROOT/probe" && break; sleep 0.1; done
+    printf 'LCLICK(750,560)\r\nHALT\r\n' >"$H/click.mvs"
+    stop_main
+    start_main "$H/click.mvs"
+    click $CMD_ON
+    for _ in $(seq 25); do grep -q '^ButtonRelease button=1' "$ROOT/probe" && break; sleep 0.2; done
+    if grep -q '^ButtonPress button=1 x=50 y=60' "$ROOT/probe"; then
+        ok click-into-client
+    else
+        bad click-into-client "probe saw: $(grep Button "$ROOT/probe" | head -3 | tr '\n' ' ')"
+    fi
+fi
+
+stop_main
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
