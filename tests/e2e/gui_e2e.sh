@@ -35,13 +35,27 @@ start_main() {
     MORVANE_HOME="$H" "$M" "$@" >>"$ROOT/out" 2>&1 &
     mpid=$!
     pids+=($mpid)
-    main=$(timeout 15 xdotool search --sync --onlyvisible --pid "$mpid" --name '^Morvane v3.1 final$' | head -1)
+    main=$(find_window "^Morvane v3.1 final$" "$mpid")
     sleep 0.5
+}
+# find_window NAME [PID]: waits up to 15 s for a visible window. xdotool gives up
+# when a window vanishes while it looks, so it is simply asked again.
+find_window() {
+    local w
+    for _ in $(seq 75); do
+        if [ -n "${2:-}" ]; then
+            w=$(xdotool search --onlyvisible --pid "$2" --name "$1" 2>/dev/null | head -1)
+        else
+            w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        fi
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.2
+    done
+    return 1
 }
 # stop_main: closes the main window as a user does, and waits for the program to end.
 stop_main() {
-    xdotool windowactivate --sync "$main" 2>/dev/null
-    xdotool key --window "$main" alt+F4 2>/dev/null
+    wmctrl -i -c "$main"  # the window manager asks the window to close
     for _ in $(seq 50); do kill -0 "$mpid" 2>/dev/null || return 0; sleep 0.1; done
     kill "$mpid" 2>/dev/null
     return 1
@@ -57,16 +71,16 @@ ok main-window
 shot "$main" main
 
 # Client-area points of the controls (the window is a fixed 440 x 254).
-click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.4; }
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1 2>/dev/null; sleep 0.4; }
 CMD_ON="90 106"; CMD_REC="90 146"; CMD_OFF="90 186"; LOG_BTN="145 36"; SET_BTN="64 68"
 
 # An empty script is refused with a message box.
 click $CMD_ON
-box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Morvane$' | head -1)
+box=$(find_window '^Morvane$')
 if [ -n "$box" ]; then
     shot "$box" message
     ok empty-script-message
-    xdotool key --window "$box" Return
+    xdotool windowactivate "$box" 2>/dev/null; sleep 0.2; xdotool key Return
     sleep 0.3
 else
     bad empty-script-message "no message box"
@@ -74,15 +88,15 @@ fi
 
 # Log and settings windows open from their buttons.
 click $LOG_BTN
-if timeout 5 xdotool search --sync --onlyvisible --name '^Morvane - Log$' >/dev/null; then
+if logw=$(find_window '^Morvane - Log$'); then
     ok log-window
-    shot "$(xdotool search --onlyvisible --name '^Morvane - Log$' | head -1)" log
+    shot "$logw" log
     click $LOG_BTN  # it lies over the main window: put it away again
 else
     bad log-window "no log window"
 fi
 click $SET_BTN
-if set=$(timeout 5 xdotool search --sync --onlyvisible --name '^Morvane - Настройки$' | head -1) && [ -n "$set" ]; then
+if set=$(find_window '^Morvane - Настройки$'); then
     ok settings-window
     shot "$set" settings
     click $SET_BTN
@@ -117,7 +131,7 @@ if [ -n "${PROBE:-}" ]; then
     start_main "$H/click.mvs"
     click $CMD_ON
     for _ in $(seq 25); do grep -q '^ButtonRelease button=1' "$ROOT/probe" && break; sleep 0.2; done
-    if grep -q '^ButtonPress button=1 x=50 y=60' "$ROOT/probe"; then
+    if grep -q '^ButtonPress button=1 .* root=750,560 .*send=0' "$ROOT/probe"; then
         ok click-into-client
     else
         bad click-into-client "probe saw: $(grep Button "$ROOT/probe" | head -3 | tr '\n' ' ')"
