@@ -2,6 +2,7 @@
 // made with XTest as fast as the server takes them; every one must arrive.
 // Usage: mrv_hook_bench [events]   (needs DISPLAY; run under xvfb-run)
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -27,6 +28,7 @@ int32_t onEvent(int32_t, uintptr_t, const MrvEventMsg* msg) {
         if (g_lastX.load(std::memory_order_relaxed) >= 0 && msg->paramL != expect) ++g_outOfOrder;
         g_lastX.store(msg->paramL, std::memory_order_relaxed);
         g_count.fetch_add(1, std::memory_order_release);
+        g_count.notify_all();
     }
     return 0;
 }
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     while (g_count.load(std::memory_order_acquire) < n && Clock::now() - sent < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     const auto done = Clock::now();
+    const long got = g_count.load();
 
     // Latency: one event at a time, from the send to its callback.
     const long single = 200;
@@ -63,21 +66,31 @@ int main(int argc, char** argv) {
         const auto t = Clock::now();
         XTestFakeMotionEvent(dpy, -1, static_cast<int>((g_lastX.load() + 1) % 1000), 500, 0);
         XFlush(dpy);
-        while (g_count.load(std::memory_order_acquire) == before && Clock::now() - t < std::chrono::seconds(2)) {
-        }
+        g_count.wait(before, std::memory_order_acquire);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t).count();
         worst = us > worst ? us : worst;
         total += us;
     }
+
+    // The cost of an idle recording: the process's CPU time over 2 s.
+    auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpu0 = cpu();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double idleCpu = cpu() - cpu0;
     killhook();
 
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const long got = g_count.load();
     std::printf("events sent %ld, delivered %ld, out of order %ld\n", n, got, g_outOfOrder.load());
     std::printf("sending took %.1f ms; last delivery %.1f ms after the burst was sent\n", ms(sent - t0),
                 ms(done - sent));
     std::printf("delivered %.0f events/s (from the first send to the last delivery)\n", got / (ms(done - t0) / 1000));
     std::printf("single events: mean %.0f us, worst %.0f us from send to callback\n", total / single, worst);
+    std::printf("idle recording: %.1f ms of CPU per second in this process\n", idleCpu / 2);
     XCloseDisplay(dpy);
     dlclose(lib);
     return got == n && g_outOfOrder == 0 ? 0 : 2;

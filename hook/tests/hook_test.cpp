@@ -197,6 +197,21 @@ TEST_F(HookTest, AltAlreadyDownWhenSetCounts) {
     EXPECT_EQ(got[2].msg.paramH, 0x38);
 }
 
+// Nothing else on the display asks for a reply after the event, so the server
+// has no reason of its own to flush what it recorded.
+TEST_F(HookTest, LoneEventArrivesWithoutFurtherTraffic) {
+    sethook_(collect);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeButtonEvent(dpy_, 1, True, 0);
+    XFlush(dpy_);
+    auto got = waitFor(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].msg.message, 513);
+    XTestFakeButtonEvent(dpy_, 1, False, 0);
+    XFlush(dpy_);
+    EXPECT_EQ(waitFor(2).size(), 2u);
+}
+
 TEST_F(HookTest, SecondSethookReplacesTheCallback) {
     sethook_(collectOther);
     sethook_(collect);

@@ -364,7 +364,13 @@ void frmMain::showBalloon(const std::string& text) {
 
 void frmMain::hideBalloon() { CoolTrayIcon1->setProperty("lastBalloon", QString()); }
 
-void frmMain::showMessage(const std::string& text) { QMessageBox::information(this, "Morvane", fromUtf8(text)); }
+void frmMain::showMessage(const std::string& text) {
+    if (messageBoxHook) {
+        messageBoxHook(fromUtf8(text));
+        return;
+    }
+    QMessageBox::information(this, "Morvane", fromUtf8(text));
+}
 
 void frmMain::hideEditor() { frmEdit_->hide(); }
 void frmMain::appendLogLine(const std::string& line) { frmLog_->appendLine(fromUtf8(line)); }

@@ -105,6 +105,8 @@ public:
     frmScheduler* schedulerWindow() const { return frmScheduler_; }
     // A file dialog's answer, for tests (empty: ask the user).
     std::function<QString(bool save)> fileDialogAnswer;
+    // Where message boxes go instead, for tests (empty: a real box).
+    std::function<void(const QString&)> messageBoxHook;
     QString site() const;
 
 protected:

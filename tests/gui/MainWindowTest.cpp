@@ -1,0 +1,212 @@
+// The main window on the offscreen platform, over the fake desktop: its
+// controls, what runs and records do to them, and where it places itself.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+#include "app/LogWindow.h"
+#include "app/MainWindow.h"
+#include "app/SettingsDialog.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace mrv {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        home = dir.path().toStdString() + "/";
+    }
+    void create() {
+        main = std::make_unique<frmMain>(platform, home, home);
+        main->messageBoxHook = [this](const QString& t) { messages << t; };
+    }
+    template <typename T>
+    T* child(const char* name) {
+        auto* w = main->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString panel(int i) { return main->findChild<QStatusBar*>("StatusBar1")->findChildren<QLabel*>().at(i)->text(); }
+    void script(const std::vector<std::string>& lines) {
+        std::ofstream f(home + "s.mvs", std::ios::binary);
+        for (const auto& l : lines) f << l << "\r\n";
+        f.close();
+        ASSERT_TRUE(main->LoadScript(QString::fromStdString(home + "s.mvs")));
+    }
+    // Waits (processing events) until cond holds, at most ms.
+    bool waitFor(const std::function<bool()>& cond, int ms = 5000) {
+        for (int i = 0; i < ms / 10 && !cond(); ++i) QTest::qWait(10);
+        return cond();
+    }
+
+    QTemporaryDir dir;
+    std::string home;
+    FakePlatform platform;
+    std::unique_ptr<frmMain> main;
+    QStringList messages;
+};
+
+TEST_F(MainWindowTest, ControlsCaptionsAndDefaults) {
+    create();
+    EXPECT_EQ(main->windowTitle(), "Morvane v3.1 final");
+    EXPECT_EQ(main->size(), QSize(440, 254));
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{"cmdOn", " ЗАПУСК СЦЕНАРИЯ"}, Caption{"cmdRecord", " ЗАПИСЬ СЦЕНАРИЯ"},
+                             Caption{"cmdOff", " ОСТАНОВИТЬ"}})
+        EXPECT_EQ(child<QPushButton>(c.name)->text(), c.text);
+    for (const Caption& c : {Caption{"sbtnLoadMacro", "Загрузить сценарий"}, Caption{"sbtnSaveMacro", "Сохранить сценарий"},
+                             Caption{"sbtnEditor", "Редактор сценария"}, Caption{"sbtnLog", "Лог"},
+                             Caption{"sbtnScheduler", "Планировщик задач"}, Caption{"sbtnSetting", "Настройки программы"},
+                             Caption{"sbtnHelp", "Почитать справку"}})
+        EXPECT_EQ(child<QToolButton>(c.name)->toolTip(), c.text);
+    for (const Caption& c : {Caption{"GroupBox1", "Выполнение сценария"}, Caption{"GroupBox2", "Управление"},
+                             Caption{"GroupBox3", "Планировщик"}, Caption{"GroupBox4", "Оконный режим"}})
+        EXPECT_EQ(child<QGroupBox>(c.name)->title(), c.text);
+    EXPECT_TRUE(child<QRadioButton>("rbRepeat")->isChecked());
+    EXPECT_EQ(child<QRadioButton>("rbLimit")->text(), "N количество раз");
+    EXPECT_EQ(child<QRadioButton>("rbTimer")->text(), "через интервал");
+    EXPECT_EQ(child<QLineEdit>("txtLimit")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>("txtEachValue")->text(), "5");
+    EXPECT_EQ(child<QLineEdit>("txtEachValue")->maxLength(), 3);
+    auto* unit = child<QComboBox>("cbRepeatType");
+    EXPECT_EQ(unit->currentIndex(), 1);
+    EXPECT_EQ(unit->count(), 3);
+    EXPECT_EQ(unit->itemText(0), "сек.");
+    EXPECT_EQ(child<QCheckBox>("cbSchedOn")->text(), "Планировщик неактивен");
+    EXPECT_EQ(child<QLabel>("lblWinmodeStat")->text(), "выкл");
+    EXPECT_EQ(panel(0), "Циклов: 0");
+    EXPECT_EQ(panel(1), "Всего строк: 0");
+    QStringList items;
+    for (QAction* a : main->trayMenu()->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, (QStringList{"Запуск", "Запись", "Остановить", "-", "Редактор", "-", "Выход"}));
+    EXPECT_EQ(main->logWindow()->windowTitle(), "Morvane - Log");
+    EXPECT_EQ(main->editorWindow()->windowTitle(), "Morvane - Редактор сценария");
+    EXPECT_EQ(main->schedulerWindow()->windowTitle(), "Morvane - Планировщик");
+    EXPECT_EQ(main->settingsDialog()->windowTitle(), "Morvane - Настройки");
+}
+
+TEST_F(MainWindowTest, ControlsFollowPlayingAndRecording) {
+    create();
+    main->show();
+    main->cmdOnClick();
+    EXPECT_EQ(messages, QStringList{"Запуск невозможен! Загрузите или запишите сценарий."});
+    script({"SETVAR($A,1)", "WAIT(10)"});
+    EXPECT_EQ(panel(1), "Всего строк: 2");
+    child<QPushButton>("cmdOn")->click();
+    EXPECT_FALSE(child<QPushButton>("cmdOn")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdRecord")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>("GroupBox1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdOff")->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return panel(1) == "Выполняется команда: 2 из 2"; }));
+    EXPECT_EQ(panel(0), "Циклов: 1");
+    QStringList enabled;
+    for (QAction* a : main->trayMenu()->actions())
+        if (!a->isSeparator() && a->isEnabled()) enabled << a->text();
+    EXPECT_EQ(enabled, (QStringList{"Остановить", "Выход"}));
+    child<QPushButton>("cmdOff")->click();
+    EXPECT_TRUE(child<QPushButton>("cmdOn")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>("GroupBox1")->isEnabled());
+    EXPECT_EQ(panel(1), "Всего строк: 2");
+
+    // Recording without the hook library: the message, and the repeat group stays usable.
+    child<QPushButton>("cmdRecord")->click();
+    EXPECT_EQ(messages.last(), "Ошибка при загрузке DLL !");
+    EXPECT_FALSE(child<QPushButton>("cmdOn")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>("GroupBox1")->isEnabled());
+    EXPECT_EQ(main->tray()->property("IconIndex").toInt(), 2);
+    // The tray's "Остановить" is never disabled and works from code.
+    for (QAction* a : main->trayMenu()->actions())
+        if (a->text() == "Остановить") a->trigger();
+    EXPECT_EQ(main->engine().RunState, kIdle);
+    EXPECT_EQ(panel(1), "Всего строк: 0");
+}
+
+TEST_F(MainWindowTest, TheRepeatModeIsReadAtTheEndOfEachPass) {
+    create();
+    main->show();
+    script({"INC($A)", "WAITMS(30)"});
+    main->cmdOnClick();
+    ASSERT_TRUE(waitFor([&] { return panel(0) == "Циклов: 2"; }));
+    // Switched while running (only code can: the group is disabled), the next pass end obeys it.
+    child<QLineEdit>("txtLimit")->setText("3");
+    child<QRadioButton>("rbLimit")->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return main->engine().RunState == kIdle; }));
+    EXPECT_TRUE(panel(0) == "Циклов: 3 из 1" || panel(0) == "Циклов: 4 из 1") << panel(0).toStdString();
+    EXPECT_EQ(panel(1), "Всего строк: 2");
+}
+
+TEST_F(MainWindowTest, EveryShowingPlacesTheWindows) {
+    std::ofstream(home + "config.ini") << "[window]\nleft=300\ntop=250\nsound=1\n";
+    create();
+    main->show();
+    EXPECT_EQ(main->pos(), QPoint(300, 250));
+    EXPECT_EQ(main->editorWindow()->pos(), QPoint(300, 250));
+    EXPECT_EQ(main->logWindow()->pos(), QPoint(350, 300));
+    EXPECT_EQ(main->schedulerWindow()->pos(), QPoint(400, 350));
+    EXPECT_EQ(main->settingsDialog()->pos(), QPoint(450, 400));
+    EXPECT_EQ(main->engine().settings.SoundsOn, 1);
+    main->move(10, 10);
+    main->hide();
+    main->show();
+    EXPECT_EQ(main->pos(), QPoint(300, 250));  // back to the stored place
+    main->close();
+    std::ifstream in(home + "config.ini");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("top=250"), std::string::npos) << text;
+    EXPECT_NE(text.find("left=300"), std::string::npos) << text;
+    EXPECT_NE(text.find("sound=1"), std::string::npos) << text;
+}
+
+TEST_F(MainWindowTest, ApplyingTheSettingsLoadsThem) {
+    create();
+    main->show();
+    EXPECT_EQ(main->engine().settings.BalloonsOn, 0);
+    main->settingsDialog()->show();
+    main->settingsDialog()->findChild<QCheckBox*>("CheckBox5")->setChecked(true);  // balloons
+    main->settingsDialog()->findChild<QPushButton*>("cmdApply")->click();
+    EXPECT_EQ(main->engine().settings.BalloonsOn, 1);
+    EXPECT_EQ(main->engine().settings.SoundsOn, 1);  // the dialog's default
+    EXPECT_FALSE(main->settingsDialog()->isVisible());
+}
+
+TEST_F(MainWindowTest, LoadAndSaveKeepTheScriptAsWritten) {
+    create();
+    const std::string path = home + "in.mvs";
+    std::ofstream(path, std::ios::binary) << "LCLICK (1, 2)\r\n  \r\nTRAYSAY(\"a  b\")";
+    main->fileDialogAnswer = [&](bool save) { return QString::fromStdString(save ? home + "out.mvs" : path); };
+    main->sbtnLoadMacroClick();
+    EXPECT_EQ(main->engine().ScriptLines, (std::vector<std::string>{"LCLICK(1,2)", "", "TRAYSAY(\"a  b\")"}));
+    EXPECT_EQ(panel(1), "Всего строк: 3");
+    main->sbtnSaveMacroClick();
+    std::ifstream in(home + "out.mvs", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "LCLICK (1, 2)\r\n  \r\nTRAYSAY(\"a  b\")\r\n");
+    main->fileDialogAnswer = [](bool) { return QString(); };  // cancelled: nothing changes
+    main->sbtnLoadMacroClick();
+    EXPECT_EQ(main->engine().ScriptLines.size(), 3u);
+}
+
+}  // namespace
+}  // namespace mrv
