@@ -29,7 +29,8 @@ UiLoop::TimerId QtUiLoop::startTimer(uint32_t ms, std::function<void()> fn) {
     timer->setTimerType(Qt::PreciseTimer);
     timers_[id] = Pending{timer, nowMs() + static_cast<int64_t>(ms), std::move(fn)};
     connect(timer, &QTimer::timeout, this, [this, id] { arm(id); });
-    arm(id);
+    // Never fires from inside this call, however short the interval.
+    timer->start(static_cast<int>(std::min<uint32_t>(ms, INT_MAX / 2)));
     return id;
 }
 

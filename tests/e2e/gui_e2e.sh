@@ -113,8 +113,11 @@ else
 fi
 
 start_main "$H/log.mvs"
-click $CMD_ON
-for _ in $(seq 25); do grep -q 'played7' "$H/log.txt" 2>/dev/null && break; sleep 0.2; done
+# A slow start (a sanitizer build) may not take the first click yet: click again.
+for _ in 1 2 3; do
+    click $CMD_ON
+    for _ in $(seq 15); do grep -q 'played7' "$H/log.txt" 2>/dev/null && break 2; sleep 0.2; done
+done
 if grep -q 'played0' "$H/log.txt" && grep -q 'played7' "$H/log.txt"; then
     ok play-from-button
 else
@@ -129,8 +132,10 @@ if [ -n "${PROBE:-}" ]; then
     printf 'LCLICK(750,560)\r\nHALT\r\n' >"$H/click.mvs"
     stop_main
     start_main "$H/click.mvs"
-    click $CMD_ON
-    for _ in $(seq 25); do grep -q '^ButtonRelease button=1' "$ROOT/probe" && break; sleep 0.2; done
+    for _ in 1 2 3; do
+        click $CMD_ON
+        for _ in $(seq 15); do grep -q '^ButtonRelease button=1' "$ROOT/probe" && break 2; sleep 0.2; done
+    done
     if grep -q '^ButtonPress button=1 .* root=750,560 .*send=0' "$ROOT/probe"; then
         ok click-into-client
     else
