@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/QuietView.h"
 #include "engine/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -27,26 +28,8 @@ private:
     uint32_t tick_ = 0;
 };
 
-class NullView : public mrv::MainView {
+class NullView : public mrv::QuietView {
 public:
-    mrv::RepeatMode repeatMode() const override { return mrv::RepeatMode::Repeat; }
-    std::string limitText() const override { return "1"; }
-    void setLimitText(const std::string&) override {}
-    std::string eachValueText() const override { return "5"; }
-    void setEachValueText(const std::string&) override {}
-    int repeatTypeIndex() const override { return 0; }
-    void setStatusText(int, const std::string&) override {}
-    void setControlsEnabled(unsigned, bool) override {}
-    void setTrayIcon(int) override {}
-    void showBalloon(const std::string&) override {}
-    void hideBalloon() override {}
-    void showMessage(const std::string&) override {}
-    void hideEditor() override {}
-    void appendLogLine(const std::string&) override {}
-    void clearLog() override {}
-    void setLogVisible(bool) override {}
-    void setWindowModeLabel(bool) override {}
-    void setWindowUnderCursor(uint32_t, uint32_t, const std::string&) override {}
     void runStateChanged(int state) override {
         if (loop && state == 0) loop->quit();
     }

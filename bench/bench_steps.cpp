@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/QuietView.h"
 #include "engine/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -20,7 +21,7 @@ constexpr int64_t kStepsPerRun = 20000;
 // A window that draws nothing. The engine reports every step in status panel 1,
 // so counting those calls counts steps; after the last one the run is stopped
 // and the loop let go, from inside that step, as HALT would.
-class CountingView : public mrv::MainView {
+class CountingView : public mrv::QuietView {
 public:
     mrv::Engine* engine = nullptr;
     mrv::StdLoop* loop = nullptr;
@@ -28,12 +29,6 @@ public:
     int64_t steps = 0;
     bool counting = false;
 
-    mrv::RepeatMode repeatMode() const override { return mrv::RepeatMode::Repeat; }
-    std::string limitText() const override { return "1"; }
-    void setLimitText(const std::string&) override {}
-    std::string eachValueText() const override { return "1"; }
-    void setEachValueText(const std::string&) override {}
-    int repeatTypeIndex() const override { return 0; }
     void setStatusText(int panel, const std::string&) override {
         if (panel != 1 || !counting) return;
         if (++steps < target) return;
@@ -41,17 +36,6 @@ public:
         engine->cmdOffClick();
         loop->quit();
     }
-    void setControlsEnabled(unsigned, bool) override {}
-    void setTrayIcon(int) override {}
-    void showBalloon(const std::string&) override {}
-    void hideBalloon() override {}
-    void showMessage(const std::string&) override {}
-    void hideEditor() override {}
-    void appendLogLine(const std::string&) override {}
-    void clearLog() override {}
-    void setLogVisible(bool) override {}
-    void setWindowModeLabel(bool) override {}
-    void setWindowUnderCursor(uint32_t, uint32_t, const std::string&) override {}
     void stepFailed(int, const std::string&) override {
         counting = false;
         loop->quit();

@@ -19,6 +19,7 @@
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
+#include "engine/QuietView.h"
 #include "engine/StdLoop.h"
 #include "platform/Cp1251.h"
 #include "platform/fake/FakePlatform.h"
@@ -44,35 +45,24 @@ struct Options {
 
 // Prints what a window would show; everything goes through one mutex because
 // the fake platform reports calls from the worker thread too.
-class PlayerView : public MainView {
+class PlayerView : public QuietView {
 public:
     PlayerView(const Options& o, StdLoop& loop, std::ostream& out, std::ostream& err, std::mutex& ioMutex)
-        : o_(o), loop_(loop), out_(out), err_(err), io_(ioMutex), limit_(o.times), each_(o.every) {}
+        : loop_(loop), out_(out), err_(err), io_(ioMutex) {
+        mode = o.mode;
+        limit = o.times;
+        each = o.every;
+        unit = o.unit;
+    }
 
-    RepeatMode repeatMode() const override { return o_.mode; }
-    std::string limitText() const override { return limit_; }
-    void setLimitText(const std::string& t) override { limit_ = t; }
-    std::string eachValueText() const override { return each_; }
-    void setEachValueText(const std::string& t) override { each_ = t; }
-    int repeatTypeIndex() const override { return o_.unit; }
-    void setStatusText(int, const std::string&) override {}
-    void setControlsEnabled(unsigned, bool) override {}
-    void setTrayIcon(int) override {}
     void showBalloon(const std::string& text) override {
         std::lock_guard lock(io_);
         out_ << "Balloon title=Morvane " << text << '\n' << std::flush;
     }
-    void hideBalloon() override {}
     void showMessage(const std::string& text) override {
         std::lock_guard lock(io_);
         err_ << "morvane: " << text << '\n';
     }
-    void hideEditor() override {}
-    void appendLogLine(const std::string&) override {}
-    void clearLog() override {}
-    void setLogVisible(bool) override {}
-    void setWindowModeLabel(bool) override {}
-    void setWindowUnderCursor(uint32_t, uint32_t, const std::string&) override {}
     void runStateChanged(int state) override {
         if (state == 0) loop_.quit();
     }
@@ -88,12 +78,10 @@ public:
     bool failed = false;
 
 private:
-    const Options& o_;
     StdLoop& loop_;
     std::ostream& out_;
     std::ostream& err_;
     std::mutex& io_;
-    std::string limit_, each_;
 };
 
 bool parseInt(const std::string& s, long long& v, int base = 10) {

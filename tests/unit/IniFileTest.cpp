@@ -8,11 +8,6 @@
 namespace mrv::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(IniFile, IntegersAreDecimalOrHexAfter0xOrDollar) {
     struct Case {
         const char* text;
@@ -63,7 +58,7 @@ TEST(IniFile, WritingKeepsOtherKeysSectionsAndComments) {
     ini.writeInteger("window", "top", 120);
     ini.writeString("hotkey", "start", "f1");
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(readFile(path),
+    EXPECT_EQ(ReadWholeFile(path),
               "; my settings\r\n[window]\r\nsound=1\r\nmine=keep\r\ntop=120\r\n\r\n[other]\r\nx=1\r\n"
               "[hotkey]\r\nstart=f1\r\n");
 
@@ -73,7 +68,7 @@ TEST(IniFile, WritingKeepsOtherKeysSectionsAndComments) {
     fresh.writeInteger("core", "mmrec", 1);
     fresh.writeInteger("window", "trans", 0);
     ASSERT_TRUE(fresh.save());
-    EXPECT_EQ(readFile(dir.file("new.ini")), "[window]\r\nontop=0\r\ntrans=0\r\n[core]\r\nmmrec=1\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.file("new.ini")), "[window]\r\nontop=0\r\ntrans=0\r\n[core]\r\nmmrec=1\r\n");
 }
 
 }  // namespace

@@ -6,11 +6,6 @@
 namespace mrv::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class LogTest : public EngineTest {
 protected:
     void SetUp() override { platform.setLocalTime(LocalTime{2026, 3, 7, 14, 30, 5}); }
@@ -25,7 +20,7 @@ TEST_F(LogTest, SessionHeadersAndScriptLinesAreAppendedWithCrLf) {
     engine->values.SetVar("$N", 5);
     run({"LOGWRITE(\"count \",$N)", "LOGWRITE(count ,$N)", "LOGWRITE($n)", "LOGWRITE(\"\xcf\xf0\xe8\")"});
     ASSERT_TRUE(engine->log.WriteSessionHeader());
-    EXPECT_EQ(readFile(dir.file("log.txt")),
+    EXPECT_EQ(ReadWholeFile(dir.file("log.txt")),
               "----- Begin session 07.03.2026, 14:30:05 -----\r\n"
               "14:30:05 count 5\r\n"
               "14:30:05 COUNT5\r\n"
@@ -39,7 +34,7 @@ TEST_F(LogTest, ClearEmptiesOnlyTheWindowAndAMissingFileIsNotRecreated) {
     engine->log.WriteSessionHeader();
     run({"LOGWRITE(a)", "LOGCLEAR", "LOGWRITE(b)"});
     EXPECT_EQ(view.logLines, (std::vector<std::string>{"14:30:05 B"}));
-    EXPECT_NE(readFile(dir.file("log.txt")).find("14:30:05 A\r\n14:30:05 B\r\n"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(dir.file("log.txt")).find("14:30:05 A\r\n14:30:05 B\r\n"), std::string::npos);
     std::filesystem::remove(dir.file("log.txt"));
     run({"LOGWRITE(c)"});
     EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt")));

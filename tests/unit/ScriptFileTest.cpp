@@ -7,11 +7,6 @@
 namespace mrv::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(StripSpaces, DropsSpacesOutsideQuotesOnly) {
     struct Case {
         const char* in;
@@ -58,10 +53,10 @@ TEST(ScriptFile, SavingAndLoadingKeepsEveryByte) {
     EXPECT_EQ(lines[1], "  ");
     const std::string copy = dir.file("copy.mvs").string();
     ASSERT_TRUE(WriteScriptFile(copy, lines));
-    EXPECT_EQ(readFile(copy), "TRAYSAY(\"\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\")\r\n  \r\nLCLICK (1, 2)\r\n// c\r\n");
+    EXPECT_EQ(ReadWholeFile(copy), "TRAYSAY(\"\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\")\r\n  \r\nLCLICK (1, 2)\r\n// c\r\n");
     // A save replaces the file whole and leaves nothing else beside it.
     ASSERT_TRUE(WriteScriptFile(copy, {"X"}));
-    EXPECT_EQ(readFile(copy), "X\r\n");
+    EXPECT_EQ(ReadWholeFile(copy), "X\r\n");
     size_t files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.file(""))) ++files;
     EXPECT_EQ(files, 2u);

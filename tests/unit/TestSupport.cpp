@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <fstream>
 #include <random>
 
 #include "editor/ScriptFile.h"
@@ -88,6 +89,11 @@ std::vector<PlatformCall> EngineTest::desktopCalls() const {
     for (auto& c : platform.calls())
         if (c.name != "SetThreadPriority") out.push_back(c);
     return out;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Image SolidImage(int32_t w, int32_t h, uint32_t rgb) {

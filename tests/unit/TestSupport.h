@@ -122,6 +122,9 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
+// The bytes of a file, empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& p);
+
 // Builds an image of w x h pixels of one colour (0xRRGGBB).
 Image SolidImage(int32_t w, int32_t h, uint32_t rgb);
 
