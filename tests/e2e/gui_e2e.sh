@@ -129,17 +129,21 @@ shot "$main" after-run
 if [ -n "${PROBE:-}" ]; then
     "$PROBE" --geometry 200x150+700+500 --title probe >"$ROOT/probe" 2>&1 & pids+=($!)
     for _ in $(seq 50); do grep -q '^ready' "$ROOT/probe" && break; sleep 0.1; done
-    printf 'LCLICK(750,560)\r\nHALT\r\n' >"$H/click.mvs"
+    # The window manager places the probe where it likes: click into its middle.
+    pw=$(sed -n 's/^ready window=\([0-9]*\).*/\1/p' "$ROOT/probe")
+    eval "$(xdotool getwindowgeometry --shell "$pw" 2>/dev/null)"
+    cx=$((X + 100)); cy=$((Y + 75))
+    printf 'LCLICK(%d,%d)\r\nHALT\r\n' "$cx" "$cy" >"$H/click.mvs"
     stop_main
     start_main "$H/click.mvs"
     for _ in 1 2 3; do
         click $CMD_ON
         for _ in $(seq 15); do grep -q '^ButtonRelease button=1' "$ROOT/probe" && break 2; sleep 0.2; done
     done
-    if grep -q '^ButtonPress button=1 .* root=750,560 .*send=0' "$ROOT/probe"; then
+    if grep -q "^ButtonPress button=1 .* root=$cx,$cy .*send=0" "$ROOT/probe"; then
         ok click-into-client
     else
-        bad click-into-client "probe saw: $(grep Button "$ROOT/probe" | head -3 | tr '\n' ' ')"
+        bad click-into-client "wanted $cx,$cy; probe saw: $(grep Button "$ROOT/probe" | head -3 | tr '\n' ' ')"
     fi
 fi
 
