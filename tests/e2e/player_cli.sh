@@ -20,54 +20,8 @@ ROOT=$(mktemp -d)
 chmod 755 "$ROOT"  # another user must reach the folders (see the unreadable file check)
 trap 'chmod -R u+rwX "$ROOT" 2>/dev/null; rm -rf "$ROOT"' EXIT
 
-passed=0
-failed=0
-serial=0
-
-# check NAME COMMAND...: runs COMMAND in a subshell inside a fresh folder $H.
-# The command fails by printing its reason and exiting non-zero (see die).
-check() {
-    local name=$1 why rc
-    shift
-    H="$ROOT/$((++serial))"
-    mkdir -p "$H"
-    why=$(cd "$H" && "$@" 2>&1)
-    rc=$?
-    if ((rc == 0)); then
-        echo "PASS $name"
-        ((++passed))
-    else
-        why=$(printf '%s' "$why" | tr '\n\r\0' '   ' | cut -c1-400)
-        echo "FAIL $name${why:+ -- $why}"
-        ((++failed))
-    fi
-}
-
-die() {
-    echo "$*"
-    exit 1
-}
-
-# script FILE LINE...: writes the lines with CR LF ends, as the editor saves them.
-script() {
-    local f=$1
-    shift
-    printf '%s\r\n' "$@" >"$f"
-}
-
-# play SECONDS ARG...: runs the program in $H with MORVANE_HOME=$H; stdout goes
-# to $H/out, stderr to $H/err and the exit status to RC. A hang ends as 124 (or
-# 137 when the program ignores the first signal).
-play() {
-    local t=$1
-    shift
-    MORVANE_HOME="$H" timeout -k 2 "$t" "$M" "$@" >"$H/out" 2>"$H/err"
-    RC=$?
-}
-
-want_rc() {
-    [[ $RC == "$1" ]] || die "exit status $RC, wanted $1; stderr: $(head -c 300 "$H/err")"
-}
+# shellcheck source=../lib/harness.sh
+source "$(dirname "$0")/../lib/harness.sh"
 
 # want_out LINE...: stdout must be exactly these lines.
 want_out() {

@@ -35,12 +35,19 @@ PROBE=$(realpath "$PROBE")
 ROOT=$(mktemp -d)
 trap 'rm -rf "$ROOT"' EXIT
 
-passed=0
-failed=0
-serial=0
+WHY_WIDTH=600
+# shellcheck source=../lib/harness.sh
+source "$(dirname "$0")/../lib/harness.sh"
 
-# Ends the probes a check started (their pids are in $H/pids) and waits for
-# their windows to go.
+# Each check starts with the pointer parked at (1000,900) and the root grey,
+# and ends with its probes gone.
+before_check() {
+    xsetroot -solid '#808080'
+    xdotool mousemove 1000 900
+}
+after_check() { end_probes; }
+
+# end_probes: ends the probes a check started (their pids are in $H/pids).
 end_probes() {
     local pid i
     [[ -f $H/pids ]] || return 0
@@ -51,55 +58,6 @@ end_probes() {
         ((alive)) || break
         sleep 0.1
     done
-}
-
-# check NAME COMMAND...: runs COMMAND in a subshell inside a fresh folder $H,
-# with the pointer parked at (1000,900) and the root window grey.
-# The command fails by printing its reason and exiting non-zero (see die).
-check() {
-    local name=$1 why rc
-    shift
-    H="$ROOT/$((++serial))"
-    mkdir -p "$H"
-    xsetroot -solid '#808080'
-    xdotool mousemove 1000 900
-    why=$(cd "$H" && "$@" 2>&1)
-    rc=$?
-    end_probes
-    if ((rc == 0)); then
-        echo "PASS $name"
-        ((++passed))
-    else
-        why=$(printf '%s' "$why" | tr '\n\r\0' '   ' | cut -c1-600)
-        echo "FAIL $name${why:+ -- $why}"
-        ((++failed))
-    fi
-}
-
-die() {
-    echo "$*"
-    exit 1
-}
-
-# script FILE LINE...: writes the lines with CR LF ends, as the editor saves them.
-script() {
-    local f=$1
-    shift
-    printf '%s\r\n' "$@" >"$f"
-}
-
-# play SECONDS ARG...: runs the program in $H with MORVANE_HOME=$H; stdout goes
-# to $H/out, stderr to $H/err and the exit status to RC. A hang ends as 124 (or
-# 137 when the program ignores the first signal).
-play() {
-    local t=$1
-    shift
-    MORVANE_HOME="$H" timeout -k 2 "$t" "$M" "$@" >"$H/out" 2>"$H/err"
-    RC=$?
-}
-
-want_rc() {
-    [[ $RC == "$1" ]] || die "exit status $RC, wanted $1; stderr: $(head -c 300 "$H/err")"
 }
 
 has_line() { grep -qxF -- "$1" "$H/out" || die "no line '$1' in stdout: $(head -c 300 "$H/out")"; }
