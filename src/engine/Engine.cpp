@@ -71,8 +71,9 @@ void Engine::cmdOnClick() {
     // A worker of an earlier run still held by a timer ends now.
     stopTimers();
     reapWorkers();
-    worker_ = std::make_shared<TmyTread>(loop_, platform_, [this] { return runStep(); }, settings.GentleMode,
-                                         settings.PriorityLevel);
+    worker_ = std::make_shared<TmyTread>(
+        loop_, platform_, [this] { return runStep(); }, settings.GentleMode, settings.PriorityLevel,
+        [this] { platform_.flush(); });
     worker_->Start();
 
     sounds.PlaySoundFile("sound/play.wav");

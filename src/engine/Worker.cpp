@@ -22,8 +22,14 @@ inline void cpuRelax() {
 
 }  // namespace
 
-TmyTread::TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel)
-    : loop_(loop), platform_(platform), step_(std::move(step)), gentle_(gentle), priorityLevel_(priorityLevel) {}
+TmyTread::TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel,
+                   std::function<void()> afterSteps)
+    : loop_(loop),
+      platform_(platform),
+      step_(std::move(step)),
+      afterSteps_(std::move(afterSteps)),
+      gentle_(gentle),
+      priorityLevel_(priorityLevel) {}
 
 TmyTread::~TmyTread() {
     Abandon();
@@ -132,6 +138,7 @@ void TmyTread::drain() {
             while (ok && budget.count() != 0 && gentle_ != 1 && !held_.load() && !terminated_.load() &&
                    Clock::now() < end)
                 ok = step_();
+            if (afterSteps_) afterSteps_();
             stepOk_.store(ok);
             setState(State::Running);  // the worker is about to run again
             slot_.store(kDone, std::memory_order_release);

@@ -19,7 +19,9 @@ public:
     // The step runs on the loop's thread; false ends the worker (an error).
     using Step = std::function<bool()>;
 
-    TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel);
+    // afterSteps runs on the loop's thread whenever a run of steps ends there.
+    TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel,
+             std::function<void()> afterSteps = {});
     ~TmyTread();
     TmyTread(const TmyTread&) = delete;
     TmyTread& operator=(const TmyTread&) = delete;
@@ -50,6 +52,7 @@ private:
     UiLoop& loop_;
     Platform& platform_;
     Step step_;
+    std::function<void()> afterSteps_;
     const int32_t gentle_;
     const int32_t priorityLevel_;
     std::thread thread_;

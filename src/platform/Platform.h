@@ -147,7 +147,11 @@ public:
     // The primary screen, captured into 32-bit BGRX rows.
     virtual void captureScreen(Image& out) = 0;
 
-    // Time and threads
+    // Sends input made so far on its way; called when a run of steps ends.
+    // Backends that send every call at once need not do anything.
+    virtual void flush() {}
+
+    // Time and threads (sleeping sends buffered input first)
     virtual void sleep(uint32_t ms) = 0;
     virtual uint32_t tickCount() = 0;
     virtual LocalTime localTime() = 0;

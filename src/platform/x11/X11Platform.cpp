@@ -61,6 +61,12 @@ public:
     uint32_t windowProcessId(WindowHandle hwnd) override;
     bool screenToClient(WindowHandle hwnd, Point& p) override;
     void captureScreen(Image& out) override;
+    void flush() override { XFlush(dpy_); }
+    void sleep(uint32_t ms) override {
+        // The worker sleeps too (gentle mode); only the owning thread touches the connection.
+        if (std::this_thread::get_id() == owner_) XFlush(dpy_);
+        PosixSystem::sleep(ms);
+    }
 
 private:
     struct KeyChoice {
@@ -96,6 +102,7 @@ private:
     void releaseShm();
 
     Display* dpy_;
+    const std::thread::id owner_ = std::this_thread::get_id();  // the thread that made it: the only one using dpy_
     int screen_;
     Window root_;
 
@@ -321,24 +328,21 @@ Point X11Platform::getCursorPos() {
     return {rx, ry};
 }
 
-void X11Platform::setCursorPos(int32_t x, int32_t y) {
-    XTestFakeMotionEvent(dpy_, screen_, x, y, CurrentTime);
-    XFlush(dpy_);
-}
+// Input is buffered until the next request that needs an answer, a pause, or
+// the end of the run of steps (flush): a line of input costs no system call of its own.
+void X11Platform::setCursorPos(int32_t x, int32_t y) { XTestFakeMotionEvent(dpy_, screen_, x, y, CurrentTime); }
 
 void X11Platform::mouseEvent(uint32_t flags, int32_t, int32_t, int32_t, uintptr_t) {
     if (flags & MOUSEEVENTF_LEFTDOWN) XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
     if (flags & MOUSEEVENTF_LEFTUP) XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     if (flags & MOUSEEVENTF_RIGHTDOWN) XTestFakeButtonEvent(dpy_, 3, True, CurrentTime);
     if (flags & MOUSEEVENTF_RIGHTUP) XTestFakeButtonEvent(dpy_, 3, False, CurrentTime);
-    XFlush(dpy_);
 }
 
 void X11Platform::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t) {
     KeyCode code = keycodeForVk(vk, scan, flags);
     if (!code) return;
     XTestFakeKeyEvent(dpy_, code, (flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);
-    XFlush(dpy_);
 }
 
 uint32_t X11Platform::mapVirtualKey(uint32_t code, uint32_t mapType) {
@@ -631,7 +635,7 @@ std::unique_ptr<PosixSystem> OpenX11Platform(std::string& error) {
                                       : "no X display: DISPLAY is not set";
         return nullptr;
     }
-    XInitThreads();
+    // The connection is used from the user-interface thread only: no Xlib locking.
     Display* dpy = XOpenDisplay(name);
     if (!dpy) {
         error = std::string("cannot open the X display \"") + name + "\"";
