@@ -147,6 +147,31 @@ if [ -n "${PROBE:-}" ]; then
     fi
 fi
 
+# The tray icon's menu: "Запуск" plays the script, "Выход" ends the program.
+stop_main
+start_main "$H/log.mvs"
+tray=""
+for w in $(xdotool search --pid "$mpid" --name '^Morvane$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    if [ "${WIDTH:-0}" -ge 10 ] && [ "${WIDTH:-0}" -le 48 ]; then tray=$w; fi
+done
+if [ -z "$tray" ]; then
+    bad tray-menu "no tray icon in trayer"
+else
+    before=$(grep -c played7 "$H/log.txt")
+    xdotool mousemove --window "$tray" 5 5 click 3
+    sleep 1
+    shot root tray-menu
+    xdotool key Down Return  # the first item, "Запуск"
+    for _ in $(seq 25); do [ "$(grep -c played7 "$H/log.txt")" -gt "$before" ] && break; sleep 0.2; done
+    if [ "$(grep -c played7 "$H/log.txt")" -gt "$before" ]; then ok tray-menu-play; else bad tray-menu-play "nothing played"; fi
+    xdotool mousemove --window "$tray" 5 5 click 3
+    sleep 1
+    xdotool key Up Return  # the last item, "Выход"
+    for _ in $(seq 50); do kill -0 "$mpid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$mpid" 2>/dev/null; then bad tray-menu-exit "still running"; else ok tray-menu-exit; fi
+fi
+
 stop_main
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
