@@ -231,6 +231,7 @@ TEST_F(RunControlTest, ANewRunAfterAStopDuringAPauseStartsClean) {
     load({"IF_VAR($A,0)", "WAIT(60)", "END_IF"});
     start();
     EXPECT_NE(engine->currentWorker(), first);
+    first->waitUntilIdle();  // it was let go at the stop and ends by itself
     EXPECT_TRUE(first->Finished());
     // Variables of the earlier run are gone, and the old pause cannot cut the new WAIT short.
     EXPECT_EQ(stepsRun(), 3);
