@@ -38,11 +38,39 @@ start_main() {
     main=$(find_window "^Morvane v3.1 final$" "$mpid")
     sleep 0.5
 }
-# find_window NAME [PID]: waits up to 15 s for a visible window. xdotool gives up
-# when a window vanishes while it looks, so it is simply asked again.
+# find_box SECONDS: waits for the program's message box (titled "Morvane", like
+# the tray icon's window, which is far smaller).
+find_box() {
+    local w
+    for _ in $(seq $(($1 * 5 + 1))); do
+        for w in $(xdotool search --onlyvisible --pid "$mpid" --name '^Morvane$' 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+            if [ "${WIDTH:-0}" -gt 100 ]; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
+# open_by_click "X Y" NAME: clicks a button until the window it opens shows up
+# (a click made while the program is busy may be lost); prints the window.
+open_by_click() {
+    local w
+    for _ in 1 2 3; do
+        click $1
+        w=$(find_window "$2" "$mpid" 8) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# find_window NAME [PID [SECONDS]]: waits (15 s by default) for a visible window.
+# xdotool gives up when a window vanishes while it looks, so it is simply asked again.
 find_window() {
     local w
-    for _ in $(seq 75); do
+    for _ in $(seq $((${3:-15} * 5))); do
         if [ -n "${2:-}" ]; then
             w=$(xdotool search --onlyvisible --pid "$2" --name "$1" 2>/dev/null | head -1)
         else
@@ -74,29 +102,38 @@ shot "$main" main
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1 2>/dev/null; sleep 0.4; }
 CMD_ON="90 106"; CMD_REC="90 146"; CMD_OFF="90 186"; LOG_BTN="145 36"; SET_BTN="64 68"
 
-# An empty script is refused with a message box.
-click $CMD_ON
-box=$(find_window '^Morvane$')
+# An empty script is refused with a message box. A slow first start (a sanitizer
+# build on a busy machine) may not take clicks yet: click until the box comes;
+# clicks that wait in the queue meanwhile meet the modal box and do nothing.
+box=""
+for _ in 1 2 3 4 5 6; do
+    click $CMD_ON
+    box=$(find_box 5) && break
+done
 if [ -n "$box" ]; then
     shot "$box" message
     ok empty-script-message
-    xdotool windowactivate "$box" 2>/dev/null; sleep 0.2; xdotool key Return
-    sleep 0.3
+    # Answered with Enter, as a user does; again while a box is still there.
+    for _ in $(seq 10); do
+        b=$(find_box 1) || break
+        xdotool windowactivate "$b" 2>/dev/null
+        sleep 0.3
+        xdotool key Return
+        sleep 0.5
+    done
 else
     bad empty-script-message "no message box"
 fi
 
 # Log and settings windows open from their buttons.
-click $LOG_BTN
-if logw=$(find_window '^Morvane - Log$'); then
+if logw=$(open_by_click "$LOG_BTN" '^Morvane - Log$'); then
     ok log-window
     shot "$logw" log
     click $LOG_BTN  # it lies over the main window: put it away again
 else
     bad log-window "no log window"
 fi
-click $SET_BTN
-if set=$(find_window '^Morvane - Настройки$'); then
+if set=$(open_by_click "$SET_BTN" '^Morvane - Настройки$'); then
     ok settings-window
     shot "$set" settings
     click $SET_BTN
