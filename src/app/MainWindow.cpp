@@ -214,6 +214,7 @@ void frmMain::buildWidgets() {
         b = new QToolButton(GroupBox2);
         named(b, name)->setGeometry(x, y, 30, 28);
         b->setToolTip(hint);
+        b->setAccessibleName(hint);  // icon only: screen readers say its hint
         b->setIcon(glyphIcon(g, 18));
         b->setIconSize(QSize(18, 18));
         b->setAutoRaise(true);

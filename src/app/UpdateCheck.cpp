@@ -13,6 +13,7 @@ namespace mrv {
 UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent) {
     network_ = new QNetworkAccessManager(this);
     deadline_ = new QTimer(this);
+    deadline_->setObjectName(QStringLiteral("deadline"));
     deadline_->setSingleShot(true);
     connect(deadline_, &QTimer::timeout, this, &UpdateChecker::onTimeout);
 }

@@ -22,6 +22,7 @@ public:
 
     explicit UpdateChecker(QObject* parent = nullptr);
     // site: the site's address, e.g. "https://example.org"; the path is added.
+    // The time-out runs on a single-shot child QTimer named "deadline".
     void start(const QUrl& site, int timeoutMs = 5000);
     bool busy() const { return reply_ != nullptr; }
 

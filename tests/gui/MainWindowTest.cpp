@@ -28,6 +28,17 @@
 namespace mrv {
 namespace {
 
+// The main window, telling the test each status text as the engine sets it.
+class ObservedMain : public frmMain {
+public:
+    using frmMain::frmMain;
+    std::function<void(int panel, const std::string& text)> onStatus;
+    void setStatusText(int panel, const std::string& text) override {
+        frmMain::setStatusText(panel, text);
+        if (onStatus) onStatus(panel, text);
+    }
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +46,9 @@ protected:
         home = dir.path().toStdString() + "/";
     }
     void create() {
-        main = std::make_unique<frmMain>(platform, home, home);
+        auto observed = std::make_unique<ObservedMain>(platform, home, home);
+        observed_ = observed.get();
+        main = std::move(observed);
         main->messageBoxHook = [this](const QString& t) { messages << t; };
     }
     template <typename T>
@@ -51,16 +64,12 @@ protected:
         f.close();
         ASSERT_TRUE(main->LoadScript(QString::fromStdString(home + "s.mvs")));
     }
-    // Waits (processing events) until cond holds, at most ms.
-    bool waitFor(const std::function<bool()>& cond, int ms = 5000) {
-        for (int i = 0; i < ms / 10 && !cond(); ++i) QTest::qWait(10);
-        return cond();
-    }
 
     QTemporaryDir dir;
     std::string home;
     FakePlatform platform;
     std::unique_ptr<frmMain> main;
+    ObservedMain* observed_ = nullptr;
     QStringList messages;
 };
 
@@ -80,7 +89,10 @@ TEST_F(MainWindowTest, ControlsCaptionsAndDefaults) {
                              Caption{"sbtnEditor", "Редактор сценария"}, Caption{"sbtnLog", "Лог"},
                              Caption{"sbtnScheduler", "Планировщик задач"}, Caption{"sbtnSetting", "Настройки программы"},
                              Caption{"sbtnHelp", "Почитать справку"}})
+    {
         EXPECT_EQ(child<QToolButton>(c.name)->toolTip(), c.text);
+        EXPECT_EQ(child<QToolButton>(c.name)->accessibleName(), c.text);  // icon only: found by its hint
+    }
     for (const Caption& c : {Caption{"GroupBox1", "Выполнение сценария"}, Caption{"GroupBox2", "Управление"},
                              Caption{"GroupBox3", "Планировщик"}, Caption{"GroupBox4", "Оконный режим"}})
         EXPECT_EQ(child<QGroupBox>(c.name)->title(), c.text);
@@ -119,7 +131,8 @@ TEST_F(MainWindowTest, ControlsFollowPlayingAndRecording) {
     EXPECT_FALSE(child<QPushButton>("cmdRecord")->isEnabled());
     EXPECT_FALSE(child<QGroupBox>("GroupBox1")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdOff")->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return panel(1) == "Выполняется команда: 2 из 2"; }));
+    // Line 2 waits ten seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel(1) == "Выполняется команда: 2 из 2"; }, 30000));
     EXPECT_EQ(panel(0), "Циклов: 1");
     QStringList enabled;
     for (QAction* a : main->trayMenu()->actions())
@@ -147,13 +160,16 @@ TEST_F(MainWindowTest, TheRepeatModeIsReadAtTheEndOfEachPass) {
     create();
     main->show();
     script({"INC($A)", "WAITMS(30)"});
+    // Switched while running (only code can: the group is disabled) as the second
+    // pass ends: that pass was judged in the old mode, the next pass end obeys it.
+    observed_->onStatus = [&](int panel, const std::string& text) {
+        if (panel != 0 || text != "Циклов: 2") return;
+        child<QLineEdit>("txtLimit")->setText("3");
+        child<QRadioButton>("rbLimit")->setChecked(true);
+    };
     main->cmdOnClick();
-    ASSERT_TRUE(waitFor([&] { return panel(0) == "Циклов: 2"; }));
-    // Switched while running (only code can: the group is disabled), the next pass end obeys it.
-    child<QLineEdit>("txtLimit")->setText("3");
-    child<QRadioButton>("rbLimit")->setChecked(true);
-    ASSERT_TRUE(waitFor([&] { return main->engine().RunState == kIdle; }));
-    EXPECT_TRUE(panel(0) == "Циклов: 3 из 1" || panel(0) == "Циклов: 4 из 1") << panel(0).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->engine().RunState == kIdle; }, 30000));
+    EXPECT_EQ(panel(0), "Циклов: 3 из 1");  // the limit was read at the start
     EXPECT_EQ(panel(1), "Всего строк: 2");
 }
 

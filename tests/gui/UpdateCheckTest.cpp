@@ -129,15 +129,27 @@ TEST(UpdateCheck, NoConnectionIsSilent) {
 TEST(UpdateCheck, ASilentServerEndsInTheTimeOutWhileTheLoopRuns) {
     HttpServer server;
     server.answer = [](const QByteArray&) { return QByteArray(); };
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(10);
-    const Outcome o = check(server.url(), 300);
-    EXPECT_EQ(o.finished, 1);
-    EXPECT_TRUE(o.newVersions.isEmpty());
+    UpdateChecker checker;
+    QSignalSpy newVersion(&checker, &UpdateChecker::newVersion);
+    QSignalSpy finished(&checker, &UpdateChecker::finished);
+    checker.start(QUrl(server.url()), 3'600'000);
+    // The request reaches a server served by this thread's loop: start() did not
+    // block, and the check is still waiting for its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.paths.isEmpty(); }, 10000));
+    EXPECT_TRUE(checker.busy());
+    EXPECT_EQ(finished.count(), 0);
+    auto* deadline = checker.findChild<QTimer*>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(deadline, nullptr);
+    EXPECT_TRUE(deadline->isActive());
+    EXPECT_TRUE(deadline->isSingleShot());
+    EXPECT_EQ(deadline->interval(), 3'600'000);
+
+    deadline->start(0);  // the time is up
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(checker.busy());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(newVersion.isEmpty());
     EXPECT_EQ(server.paths.size(), 1);
-    EXPECT_GE(ticks, 5);
 }
 
 TEST(UpdateCheck, OneCheckAtATime) {
