@@ -178,6 +178,9 @@ class Program:
             self.proc.kill()
             self.proc.wait()
             raise Failure("the program did not end when its window was closed")
+        if self.proc.returncode != 0:
+            raise Failure("the program ended with status %d: %s" % (
+                self.proc.returncode, read(os.path.join(WORK, "out"))[-600:]))
 
     def kill(self):
         if self.running():
@@ -325,6 +328,8 @@ def tray_menu_exit():
         program.proc.wait(TIMEOUT)
     except subprocess.TimeoutExpired:
         raise Failure("still running after 'Выход'")
+    if program.proc.returncode != 0:
+        raise Failure("'Выход' ended the program with status %d" % program.proc.returncode)
 
 
 check("tray-menu-play", tray_menu_play)
