@@ -166,12 +166,9 @@ frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
     loop_ = std::make_unique<QtUiLoop>();
     engine_ = std::make_unique<Engine>(platform_, *loop_, *this, appDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
-    engine_->windowMode.WindowMode = false;
-    engine_->windowMode.TargetWindow = 0;
-    engine_->CycleCount = 0;
     buildWidgets();
     buildTray();
-    engine_->log.WriteSessionHeader();
+    engine_->log().WriteSessionHeader();
 
     // The other windows, created after this one, in this order.
     frmEdit_ = new frmEdit(this);
@@ -181,7 +178,11 @@ frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
     frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return pos(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
-    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) { engine_->settings.SoundsOn = sound; });
+    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
+        Settings s = engine_->settings();
+        s.SoundsOn = sound;
+        engine_->applySettings(s);
+    });
     updateChecker_ = new UpdateChecker(this);
     connect(updateChecker_, &UpdateChecker::newVersion, this, [this](const QString& text) {
         auto answer = QMessageBox::question(this, "Morvane", "Доступна новая версия: " + text + "\rОткрыть сайт программы?",
@@ -359,10 +360,10 @@ void frmMain::setTrayIcon(int index) {
 void frmMain::showBalloon(const std::string& text) {
     // Shown for 5 seconds: a later balloon replaces it and starts its own 5 seconds.
     CoolTrayIcon1->showMessage("Morvane", fromUtf8(text), QSystemTrayIcon::Information, 5000);
-    CoolTrayIcon1->setProperty("lastBalloon", fromUtf8(text));
 }
 
-void frmMain::hideBalloon() { CoolTrayIcon1->setProperty("lastBalloon", QString()); }
+// The tray cannot take a balloon back: it goes by itself after its 5 seconds.
+void frmMain::hideBalloon() {}
 
 void frmMain::showMessage(const std::string& text) {
     if (messageBoxHook) {
@@ -394,15 +395,7 @@ void frmMain::cmdOnClick() { engine_->cmdOnClick(); }
 void frmMain::cmdRecordClick() { recorder_->cmdRecordClick(); }
 void frmMain::cmdOffClick() { engine_->cmdOffClick(); }
 
-void frmMain::Timer1Timer() { engine_->windowMode.Timer1Timer(platform_, *this); }
-
-void frmMain::WindowModeToggle() {
-    if (engine_->RunState != kIdle) return;
-    if (engine_->windowMode.WindowMode)
-        engine_->windowMode.WindowModeOff(*this);
-    else
-        engine_->windowMode.WindowModeOn(*this);
-}
+void frmMain::Timer1Timer() { engine_->windowMode().Timer1Timer(platform_, *this); }
 
 QString frmMain::askFile(bool save) {
     if (fileDialogAnswer) return fileDialogAnswer(save);
@@ -418,13 +411,14 @@ QString frmMain::askFile(bool save) {
 }
 
 bool frmMain::LoadScript(const QString& path) {
-    engine_->ScriptLines.clear();
-    engine_->ScriptSource.clear();
     std::vector<std::string> lines;
-    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) return false;
-    engine_->ScriptSource = lines;
-    for (const auto& l : lines) engine_->ScriptLines.push_back(StripSpaces(l));
-    engine_->ShowLineCount();
+    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) {
+        // A file that cannot be read leaves no script behind.
+        engine_->setScriptLines({});
+        engine_->setScriptSource({});
+        return false;
+    }
+    engine_->loadScript(std::move(lines));
     return true;
 }
 
@@ -437,7 +431,7 @@ void frmMain::sbtnLoadMacroClick() {
 void frmMain::sbtnSaveMacroClick() {
     QString file = askFile(true);
     if (file.isEmpty()) return;
-    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->ScriptSource);
+    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource());
 }
 
 void frmMain::sbtnEditorClick() {
@@ -467,8 +461,6 @@ void frmMain::sbtnHelpClick() {
     QMessageBox::critical(this, "Morvane", "Файл справки куда-то подевался и не может быть открыт.");
 }
 
-QString frmMain::site() const { return site_; }
-
 void frmMain::Image1Click() { QDesktopServices::openUrl(QUrl(site_)); }
 
 void frmMain::CoolTrayIcon1DblClick() {
@@ -483,7 +475,7 @@ void frmMain::LoadSettings() {
     IniFile ini(appDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
-    engine_->settings = s.live;
+    engine_->applySettings(s.live);
     move(s.left, s.top);
     site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
     const bool onTop = s.live.OnTop == 1;
@@ -507,7 +499,7 @@ void frmMain::placeHiddenWindows() {
 }
 
 void frmMain::runUpdateCheck() {
-    if (engine_->settings.UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
+    if (engine_->settings().UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
 }
 
 void frmMain::FormShow() {
@@ -545,7 +537,7 @@ void frmMain::FormDestroy() {
     ini.writeInteger("window", "top", pos().y());
     ini.writeInteger("window", "left", pos().x());
     ini.save();  // a folder that cannot be written just keeps the old position
-    if (engine_->RunState == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
+    if (engine_->runState() == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
     // A recording's hook is ended when the recorder goes, with this window.
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/MainView.h"
+#include "core/MainView.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -94,7 +94,6 @@ public:
     void CoolTrayIcon1DblClick();
     void LoadSettings();
     void Timer1Timer();
-    void WindowModeToggle();  // what the window-mode hotkey does
 
     // For tests: the components by name.
     QSystemTrayIcon* tray() const { return CoolTrayIcon1; }
@@ -107,7 +106,6 @@ public:
     std::function<QString(bool save)> fileDialogAnswer;
     // Where message boxes go instead, for tests (empty: a real box).
     std::function<void(const QString&)> messageBoxHook;
-    QString site() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

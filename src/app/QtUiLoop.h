@@ -4,7 +4,7 @@
 #include <QObject>
 #include <map>
 
-#include "engine/UiLoop.h"
+#include "core/UiLoop.h"
 
 class QTimer;
 

@@ -2,7 +2,7 @@
 #include <random>
 
 #include "TestSupport.h"
-#include "editor/ScriptFile.h"
+#include "core/TextLines.h"
 
 namespace mrv::test {
 namespace {
@@ -16,7 +16,7 @@ protected:
         view.errors.clear();
         load(lines);
         runToEnd(10'000'000'000LL);
-        EXPECT_TRUE(engine->RunState == kIdle || !view.errors.empty());
+        EXPECT_TRUE(engine->runState() == kIdle || !view.errors.empty());
         engine->cmdOffClick();
         settle();
     }
@@ -26,7 +26,7 @@ TEST_F(BadInputTest, RandomBytesNulBytesAndHugeLines) {
     std::mt19937 rng(1234);
     std::string bytes(200000, '\0');
     for (auto& c : bytes) c = static_cast<char>(rng());
-    runOnce(SplitScriptText(bytes));
+    runOnce(SplitLines(bytes));
     runOnce({std::string("LCLICK(1\0,2)", 12), std::string(1, '\0'), std::string("\0\0\0", 3)});
     runOnce({"KEYSTRING(\"" + std::string(1 << 20, 'a'), "LOGWRITE(" + std::string(1 << 20, ',') + ")"});
     runOnce({"TRAYSAY(\"unclosed", "\"", "IF_VAR(\"$A,1)", "END_IF"});
@@ -41,7 +41,7 @@ TEST_F(BadInputTest, ManyLinesAndDeepNesting) {
     nested.push_back("SETVAR($DONE,1)");
     load(nested);
     engine->ExecuteLine(0);
-    EXPECT_EQ(engine->CurrentLine, 2000);  // straight to the outermost END_IF
+    EXPECT_EQ(engine->currentLine(), 2000);  // straight to the outermost END_IF
     runOnce(nested);
     EXPECT_TRUE(platform.callsNamed("mouse_event").empty());
 }

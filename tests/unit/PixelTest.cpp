@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "commands/Snapshot.h"
-#include "engine/ScriptError.h"
+#include "commands/Screen.h"
+#include "core/ScriptError.h"
 
 namespace mrv::test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(ScreenshotTest, ShotsAreNumberedFillingGapsAndOpenAsBitmaps) {
     engine->ExecuteLine(0);
     EXPECT_TRUE(std::filesystem::exists(dir.file("screens/shot1.bmp")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("screens/shot3.bmp")));
-    EXPECT_EQ(engine->screen.ScreenSnapshot.width, 0);  // the snapshot is not touched
+    EXPECT_EQ(engine->screen().ScreenSnapshot.width, 0);  // the snapshot is not touched
 
     std::ifstream in(dir.file("screens/shot1.bmp"), std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

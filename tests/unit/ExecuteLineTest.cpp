@@ -1,7 +1,7 @@
 // Splitting lines, choosing commands by keyword and argument count, IF blocks and GOTO.
 #include "TestSupport.h"
-#include "engine/Dispatcher.h"
-#include "engine/ScriptError.h"
+#include "engine/LineSplit.h"
+#include "core/ScriptError.h"
 
 namespace mrv::test {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(DispatchTest, LinesThatKeepTheirSpacesAreTakenAsWritten) {
     auto run = [&](const std::string& text) {
         platform.setCursor({5, 5});
         platform.clearCalls();
-        engine->ScriptLines = {text};
+        engine->setScriptLines({text});
         engine->ExecuteLine(0);
         return desktopCalls();
     };
@@ -93,7 +93,7 @@ TEST_F(DispatchTest, FieldsAreEvaluatedFromTheLastToTheFirst) {
 }
 
 TEST_F(DispatchTest, SoundFormsAndTextArguments) {
-    engine->settings.SoundsOn = 1;
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
     const std::string appDir = engine->AppDir();
     EXPECT_EQ(line("SOUND"), (std::vector<PlatformCall>{{"PlaySound", {}, appDir + "sound/beep.wav", {}}}));
     EXPECT_EQ(line("SOUND()"), (std::vector<PlatformCall>{{"PlaySound", {}, appDir + "sound/", {}}}));
@@ -123,7 +123,7 @@ TEST_P(FlowTest, LinesRunInThisOrder) {
         visited.push_back(std::stoi(t.substr(colon + 2)));
     }
     EXPECT_EQ(visited, c.visited);
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
