@@ -541,6 +541,15 @@ void frmMain::FormDestroy() {
     // A recording's hook is ended when the recorder goes, with this window.
 }
 
+bool frmMain::event(QEvent* event) {
+    // In window mode LUP hands the target this window's handle as the one that
+    // had the focus: it is known once the native window exists, and followed
+    // if that window is ever made again.
+    if (event->type() == QEvent::WinIdChange && engine_)
+        engine_->input().setOwnWindow(static_cast<WindowHandle>(internalWinId()));
+    return QWidget::event(event);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Image1Click();

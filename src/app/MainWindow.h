@@ -108,6 +108,7 @@ public:
     std::function<void(const QString&)> messageBoxHook;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
