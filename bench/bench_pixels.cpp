@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/Snapshot.h"
+#include "commands/Screen.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/Engine.h"
-#include "engine/QuietView.h"
-#include "engine/StdLoop.h"
+#include "core/QuietView.h"
+#include "core/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "recorder/Recorder.h"
@@ -43,16 +43,18 @@ void BM_RecordHookProc(benchmark::State& state) {
     NullView view;
     mrv::Engine engine(platform, loop, view, "/tmp/");
     mrv::Recorder recorder(engine, loop, "/nonexistent/mrv_hook.so");
-    engine.settings.RecordMoves = 1;
-    engine.RunState = mrv::kRecording;
+    mrv::Settings settings;
+    settings.RecordMoves = 1;
+    engine.applySettings(settings);
+    engine.beginRecording();
     int32_t i = 0;
     for (auto _ : state) {
         mrv::HookRecord r{mrv::WM_MOUSEMOVE, 100 + (i & 1) * 100, 100, 0, 0};
         recorder.RecordHookProc(0, r);
-        if (++i % 100000 == 0) engine.ScriptLines.clear();
+        if (++i % 100000 == 0) engine.setScriptLines({});
     }
     state.SetItemsProcessed(state.iterations());
-    engine.RunState = mrv::kIdle;
+    engine.endRecording();
 }
 BENCHMARK(BM_RecordHookProc);
 
@@ -77,7 +79,9 @@ void BM_RecordBurst(benchmark::State& state) {
         view.loop = &loop;
         mrv::Engine engine(*platform, loop, view, "/tmp/");
         mrv::Recorder recorder(engine, loop, library);
-        engine.settings.RecordMoves = 1;
+        mrv::Settings settings;
+        settings.RecordMoves = 1;
+        engine.applySettings(settings);
         recorder.cmdRecordClick();
         auto start = std::chrono::steady_clock::now();
         std::thread generator([&] {
@@ -92,7 +96,7 @@ void BM_RecordBurst(benchmark::State& state) {
         // Count MOVE lines as they come; stop once all are in, or after 20 s.
         std::function<void()> check = [&] {
             int moves = 0;
-            for (const auto& l : engine.ScriptLines) moves += l.rfind("MOVE(", 0) == 0;
+            for (const auto& l : engine.scriptLines()) moves += l.rfind("MOVE(", 0) == 0;
             auto waited = std::chrono::steady_clock::now() - start;
             if (moves >= kEvents || waited > std::chrono::seconds(20)) {
                 delivered = moves;

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/Engine.h"
-#include "engine/QuietView.h"
-#include "engine/StdLoop.h"
+#include "core/QuietView.h"
+#include "core/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace {
@@ -49,7 +49,7 @@ void BM_WorkerSteps(benchmark::State& state) {
     mrv::StdLoop loop;
     CountingView view;
     mrv::Engine engine(platform, loop, view, ".");
-    engine.ScriptLines = {"SETVAR($I,0,1)", "INC($I)", "IF_VAR($I,-5)", "END_IF", "GOTO(2)"};
+    engine.setScriptLines({"SETVAR($I,0,1)", "INC($I)", "IF_VAR($I,-5)", "END_IF", "GOTO(2)"});
     view.engine = &engine;
     view.loop = &loop;
 

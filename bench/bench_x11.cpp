@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/Snapshot.h"
+#include "commands/Screen.h"
 #include "platform/x11/X11Platform.h"
 
 #include <X11/Xlib.h>

@@ -20,13 +20,6 @@ LoadedSettings ReadLoadedSettings(const IniFile& ini) {
     ReadLiveSettings(ini, l.live);
     l.left = ini.readInteger("window", "left", 200);
     l.top = ini.readInteger("window", "top", 200);
-    l.hotkeyCtrl = ini.readInteger("hotkey", "ctrl", 0);
-    l.hotkeyAlt = ini.readInteger("hotkey", "alt", 0);
-    l.ins1 = ini.readString("hotkey", "ins1", "");
-    l.cwnd = ini.readString("hotkey", "cwnd", "");
-    l.start = ini.readString("hotkey", "start", "");
-    l.stop = ini.readString("hotkey", "stop", "");
-    l.record = ini.readString("hotkey", "record", "");
     return l;
 }
 

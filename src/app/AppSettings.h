@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Settings.h"
+#include "core/Settings.h"
 
 namespace mrv {
 
@@ -15,9 +15,6 @@ void ReadLiveSettings(const IniFile& ini, Settings& settings);
 struct LoadedSettings {
     Settings live;
     int32_t left = 200, top = 200;
-    int32_t hotkeyCtrl = 0, hotkeyAlt = 0;
-    // Key names of the five hotkeys, in the order they are registered.
-    std::string ins1, cwnd, start, stop, record;
 };
 LoadedSettings ReadLoadedSettings(const IniFile& ini);
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "editor/ScriptFile.h"
+#include "core/TextLines.h"
 
 namespace mrv {
 namespace {
@@ -85,10 +85,10 @@ bool ParseIniInteger(const std::string& text, int32_t& out) {
 
 bool IniFile::load() {
     lines_.clear();
-    return ReadScriptFile(path_, lines_);
+    return ReadLines(path_, lines_);
 }
 
-bool IniFile::save(std::string* error) const { return WriteScriptFile(path_, lines_, error); }
+bool IniFile::save(std::string* error) const { return WriteLines(path_, lines_, error); }
 
 long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
     bool inSection = false;

@@ -166,12 +166,9 @@ frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
     loop_ = std::make_unique<QtUiLoop>();
     engine_ = std::make_unique<Engine>(platform_, *loop_, *this, appDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
-    engine_->windowMode.WindowMode = false;
-    engine_->windowMode.TargetWindow = 0;
-    engine_->CycleCount = 0;
     buildWidgets();
     buildTray();
-    engine_->log.WriteSessionHeader();
+    engine_->log().WriteSessionHeader();
 
     // The other windows, created after this one, in this order.
     frmEdit_ = new frmEdit(this);
@@ -181,7 +178,11 @@ frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
     frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return pos(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
-    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) { engine_->settings.SoundsOn = sound; });
+    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
+        Settings s = engine_->settings();
+        s.SoundsOn = sound;
+        engine_->applySettings(s);
+    });
     updateChecker_ = new UpdateChecker(this);
     connect(updateChecker_, &UpdateChecker::newVersion, this, [this](const QString& text) {
         auto answer = QMessageBox::question(this, "Morvane", "Доступна новая версия: " + text + "\rОткрыть сайт программы?",
@@ -189,10 +190,10 @@ frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
         if (answer == QMessageBox::Yes) Image1Click();
     });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(333);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    windowUnderCursorTimer = new QTimer(this);
+    windowUnderCursorTimer->setInterval(333);
+    connect(windowUnderCursorTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    windowUnderCursorTimer->start();
 }
 
 frmMain::~frmMain() { FormDestroy(); }
@@ -208,10 +209,10 @@ void frmMain::buildWidgets() {
         return w;
     };
 
-    GroupBox2 = new QGroupBox("Управление", this);
-    named(GroupBox2, "GroupBox2")->setGeometry(4, 2, 168, 206);
+    controlBox = new QGroupBox("Управление", this);
+    named(controlBox, "GroupBox2")->setGeometry(4, 2, 168, 206);
     auto small = [&](QToolButton*& b, const char* name, const char* hint, Glyph g, int x, int y, void (frmMain::*slot)()) {
-        b = new QToolButton(GroupBox2);
+        b = new QToolButton(controlBox);
         named(b, name)->setGeometry(x, y, 30, 28);
         b->setToolTip(hint);
         b->setAccessibleName(hint);  // icon only: screen readers say its hint
@@ -229,7 +230,7 @@ void frmMain::buildWidgets() {
     small(sbtnHelp, "sbtnHelp", "Почитать справку", Glyph::Help, 126, 52, &frmMain::sbtnHelpClick);
     auto big = [&](QPushButton*& b, const char* name, const char* caption, const char* hint, Glyph g, int y,
                    void (frmMain::*slot)()) {
-        b = new QPushButton(caption, GroupBox2);
+        b = new QPushButton(caption, controlBox);
         named(b, name)->setGeometry(6, y, 156, 36);
         b->setToolTip(hint);
         b->setIcon(glyphIcon(g, 16));
@@ -242,90 +243,90 @@ void frmMain::buildWidgets() {
         &frmMain::cmdRecordClick);
     big(cmdOff, "cmdOff", " ОСТАНОВИТЬ", "Остановить воспроизведение\\запись", Glyph::Stop, 166, &frmMain::cmdOffClick);
 
-    GroupBox3 = new QGroupBox("Планировщик", this);
-    named(GroupBox3, "GroupBox3")->setGeometry(176, 2, 260, 42);
-    cbSchedOn = new QCheckBox("Планировщик неактивен", GroupBox3);
+    schedulerBox = new QGroupBox("Планировщик", this);
+    named(schedulerBox, "GroupBox3")->setGeometry(176, 2, 260, 42);
+    cbSchedOn = new QCheckBox("Планировщик неактивен", schedulerBox);
     named(cbSchedOn, "cbSchedOn")->setGeometry(10, 18, 244, 20);
     cbSchedOn->setToolTip("Включить планировщик задач");
 
-    GroupBox4 = new QGroupBox("Оконный режим", this);
-    named(GroupBox4, "GroupBox4")->setGeometry(176, 46, 260, 60);
+    windowModeBox = new QGroupBox("Оконный режим", this);
+    named(windowModeBox, "GroupBox4")->setGeometry(176, 46, 260, 60);
     auto label = [&](QLabel*& l, const char* name, const char* text, int x, int y, int w) {
-        l = new QLabel(text, GroupBox4);
+        l = new QLabel(text, windowModeBox);
         named(l, name)->setGeometry(x, y, w, 18);
     };
-    label(Label5, "Label5", "Состояние:", 8, 18, 74);
+    label(stateCaption, "Label5", "Состояние:", 8, 18, 74);
     label(lblWinmodeStat, "lblWinmodeStat", "выкл", 82, 18, 44);
-    label(Label1, "Label1", "hWND:", 128, 18, 42);
+    label(hwndCaption, "Label1", "hWND:", 128, 18, 42);
     label(lblCurWin, "lblCurWin", "0", 170, 18, 86);
-    label(Label4, "Label4", "pID:", 8, 38, 74);
+    label(pidCaption, "Label4", "pID:", 8, 38, 74);
     label(lblPid, "lblPid", "0123456789", 82, 38, 44);
-    label(Label3, "Label3", "exe:", 128, 38, 42);
+    label(exeCaption, "Label3", "exe:", 128, 38, 42);
     label(lblModname, "lblModname", "name.exe", 170, 38, 86);
     setWindowModeLabel(false);
 
-    GroupBox1 = new QGroupBox("Выполнение сценария", this);
-    named(GroupBox1, "GroupBox1")->setGeometry(176, 108, 260, 100);
-    rbRepeat = new QRadioButton("до принудительной остановки", GroupBox1);
+    runBox = new QGroupBox("Выполнение сценария", this);
+    named(runBox, "GroupBox1")->setGeometry(176, 108, 260, 100);
+    rbRepeat = new QRadioButton("до принудительной остановки", runBox);
     named(rbRepeat, "rbRepeat")->setGeometry(8, 18, 246, 22);
     rbRepeat->setChecked(true);
-    rbLimit = new QRadioButton("N количество раз", GroupBox1);
+    rbLimit = new QRadioButton("N количество раз", runBox);
     named(rbLimit, "rbLimit")->setGeometry(8, 44, 140, 22);
-    txtLimit = new QLineEdit("1", GroupBox1);
+    txtLimit = new QLineEdit("1", runBox);
     named(txtLimit, "txtLimit")->setGeometry(150, 44, 50, 22);
-    rbTimer = new QRadioButton("через интервал", GroupBox1);
+    rbTimer = new QRadioButton("через интервал", runBox);
     named(rbTimer, "rbTimer")->setGeometry(8, 70, 140, 22);
-    txtEachValue = new QLineEdit("5", GroupBox1);
+    txtEachValue = new QLineEdit("5", runBox);
     named(txtEachValue, "txtEachValue")->setGeometry(150, 70, 36, 22);
     txtEachValue->setMaxLength(3);
-    cbRepeatType = new QComboBox(GroupBox1);
+    cbRepeatType = new QComboBox(runBox);
     named(cbRepeatType, "cbRepeatType")->setGeometry(188, 70, 66, 22);
     cbRepeatType->addItems({"сек.", "мин.", "час."});
     cbRepeatType->setCurrentIndex(1);
 
-    Label2 = new QLabel("Morvane 3.1 · свободная программа", this);
-    named(Label2, "Label2")->setGeometry(178, 211, 236, 18);
-    Label2->setEnabled(false);
-    Image1 = new QLabel(this);
-    named(Image1, "Image1")->setGeometry(418, 211, 16, 16);
-    Image1->setPixmap(glyphIcon(Glyph::Logo).pixmap(16, 16));
-    Image1->setToolTip("Hollowfen");
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
+    footerLabel = new QLabel("Morvane 3.1 · свободная программа", this);
+    named(footerLabel, "Label2")->setGeometry(178, 211, 236, 18);
+    footerLabel->setEnabled(false);
+    logoLabel = new QLabel(this);
+    named(logoLabel, "Image1")->setGeometry(418, 211, 16, 16);
+    logoLabel->setPixmap(glyphIcon(Glyph::Logo).pixmap(16, 16));
+    logoLabel->setToolTip("Hollowfen");
+    logoLabel->setCursor(Qt::PointingHandCursor);
+    logoLabel->installEventFilter(this);
 
-    StatusBar1 = new QStatusBar(this);
-    named(StatusBar1, "StatusBar1")->setGeometry(0, 232, 440, 22);
-    StatusBar1->setSizeGripEnabled(false);
+    statusBar_ = new QStatusBar(this);
+    named(statusBar_, "StatusBar1")->setGeometry(0, 232, 440, 22);
+    statusBar_->setSizeGripEnabled(false);
     panels_[0] = new QLabel("Циклов: 0");
     panels_[0]->setFixedWidth(120);
     panels_[1] = new QLabel("Всего строк: 0");
-    StatusBar1->addWidget(panels_[0]);
-    StatusBar1->addWidget(panels_[1], 1);
+    statusBar_->addWidget(panels_[0]);
+    statusBar_->addWidget(panels_[1], 1);
 }
 
 void frmMain::buildTray() {
-    CoolTrayIcon1 = new QSystemTrayIcon(glyphIcon(Glyph::Idle, 32), this);
-    CoolTrayIcon1->setObjectName("CoolTrayIcon1");
-    CoolTrayIcon1->setToolTip("Morvane");
-    pmTray = new QMenu(this);
-    pmTray->setObjectName("pmTray");
-    nPlay = pmTray->addAction(glyphIcon(Glyph::Play), "Запуск", this, [this] { cmdOnClick(); });
-    nRecord = pmTray->addAction(glyphIcon(Glyph::Record), "Запись", this, [this] { cmdRecordClick(); });
-    nStop = pmTray->addAction(glyphIcon(Glyph::Stop), "Остановить", this, [this] { cmdOffClick(); });
-    pmTray->addSeparator();
-    N2 = pmTray->addAction(glyphIcon(Glyph::Edit), "Редактор", this, [this] { sbtnEditorClick(); });
-    pmTray->addSeparator();
-    N15 = pmTray->addAction("Выход", this, [this] { close(); });
+    trayIcon_ = new QSystemTrayIcon(glyphIcon(Glyph::Idle, 32), this);
+    trayIcon_->setObjectName("CoolTrayIcon1");
+    trayIcon_->setToolTip("Morvane");
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName("pmTray");
+    nPlay = trayMenu_->addAction(glyphIcon(Glyph::Play), "Запуск", this, [this] { cmdOnClick(); });
+    nRecord = trayMenu_->addAction(glyphIcon(Glyph::Record), "Запись", this, [this] { cmdRecordClick(); });
+    nStop = trayMenu_->addAction(glyphIcon(Glyph::Stop), "Остановить", this, [this] { cmdOffClick(); });
+    trayMenu_->addSeparator();
+    trayEditor = trayMenu_->addAction(glyphIcon(Glyph::Edit), "Редактор", this, [this] { sbtnEditorClick(); });
+    trayMenu_->addSeparator();
+    trayExit = trayMenu_->addAction("Выход", this, [this] { close(); });
     nPlay->setObjectName("nPlay");
     nRecord->setObjectName("nRecord");
     nStop->setObjectName("nStop");
-    N2->setObjectName("N2");
-    N15->setObjectName("N15");
-    CoolTrayIcon1->setContextMenu(pmTray);
-    connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    trayEditor->setObjectName("N2");
+    trayExit->setObjectName("N15");
+    trayIcon_->setContextMenu(trayMenu_);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) CoolTrayIcon1DblClick();
     });
-    CoolTrayIcon1->show();  // always shown; without a tray it simply is not seen
+    trayIcon_->show();  // always shown; without a tray it simply is not seen
 }
 
 // MainView
@@ -347,23 +348,23 @@ void frmMain::setControlsEnabled(unsigned mask, bool enabled) {
     if (mask & kCmdRecord) cmdRecord->setEnabled(enabled);
     if (mask & kTrayRecord) nRecord->setEnabled(enabled);
     if (mask & kTrayPlay) nPlay->setEnabled(enabled);
-    if (mask & kTrayEditor) N2->setEnabled(enabled);
-    if (mask & kRepeatGroup) GroupBox1->setEnabled(enabled);
+    if (mask & kTrayEditor) trayEditor->setEnabled(enabled);
+    if (mask & kRepeatGroup) runBox->setEnabled(enabled);
 }
 
 void frmMain::setTrayIcon(int index) {
     static const Glyph glyphs[3] = {Glyph::Idle, Glyph::Play, Glyph::Record};
-    CoolTrayIcon1->setIcon(glyphIcon(glyphs[(index >= 0 && index <= 2) ? index : 0], 32));
-    CoolTrayIcon1->setProperty("IconIndex", index);
+    trayIcon_->setIcon(glyphIcon(glyphs[(index >= 0 && index <= 2) ? index : 0], 32));
+    trayIcon_->setProperty("IconIndex", index);
 }
 
 void frmMain::showBalloon(const std::string& text) {
     // Shown for 5 seconds: a later balloon replaces it and starts its own 5 seconds.
-    CoolTrayIcon1->showMessage("Morvane", fromUtf8(text), QSystemTrayIcon::Information, 5000);
-    CoolTrayIcon1->setProperty("lastBalloon", fromUtf8(text));
+    trayIcon_->showMessage("Morvane", fromUtf8(text), QSystemTrayIcon::Information, 5000);
 }
 
-void frmMain::hideBalloon() { CoolTrayIcon1->setProperty("lastBalloon", QString()); }
+// The tray cannot take a balloon back: it goes by itself after its 5 seconds.
+void frmMain::hideBalloon() {}
 
 void frmMain::showMessage(const std::string& text) {
     if (messageBoxHook) {
@@ -395,15 +396,7 @@ void frmMain::cmdOnClick() { engine_->cmdOnClick(); }
 void frmMain::cmdRecordClick() { recorder_->cmdRecordClick(); }
 void frmMain::cmdOffClick() { engine_->cmdOffClick(); }
 
-void frmMain::Timer1Timer() { engine_->windowMode.Timer1Timer(platform_, *this); }
-
-void frmMain::WindowModeToggle() {
-    if (engine_->RunState != kIdle) return;
-    if (engine_->windowMode.WindowMode)
-        engine_->windowMode.WindowModeOff(*this);
-    else
-        engine_->windowMode.WindowModeOn(*this);
-}
+void frmMain::Timer1Timer() { engine_->windowMode().Timer1Timer(platform_, *this); }
 
 QString frmMain::askFile(bool save) {
     if (fileDialogAnswer) return fileDialogAnswer(save);
@@ -419,13 +412,14 @@ QString frmMain::askFile(bool save) {
 }
 
 bool frmMain::LoadScript(const QString& path) {
-    engine_->ScriptLines.clear();
-    engine_->ScriptSource.clear();
     std::vector<std::string> lines;
-    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) return false;
-    engine_->ScriptSource = lines;
-    for (const auto& l : lines) engine_->ScriptLines.push_back(StripSpaces(l));
-    engine_->ShowLineCount();
+    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) {
+        // A file that cannot be read leaves no script behind.
+        engine_->setScriptLines({});
+        engine_->setScriptSource({});
+        return false;
+    }
+    engine_->loadScript(std::move(lines));
     return true;
 }
 
@@ -438,7 +432,7 @@ void frmMain::sbtnLoadMacroClick() {
 void frmMain::sbtnSaveMacroClick() {
     QString file = askFile(true);
     if (file.isEmpty()) return;
-    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->ScriptSource);
+    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource());
 }
 
 void frmMain::sbtnEditorClick() {
@@ -468,8 +462,6 @@ void frmMain::sbtnHelpClick() {
     QMessageBox::critical(this, "Morvane", "Файл справки куда-то подевался и не может быть открыт.");
 }
 
-QString frmMain::site() const { return site_; }
-
 void frmMain::Image1Click() { QDesktopServices::openUrl(QUrl(site_)); }
 
 void frmMain::CoolTrayIcon1DblClick() {
@@ -484,7 +476,7 @@ void frmMain::LoadSettings() {
     IniFile ini(appDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
-    engine_->settings = s.live;
+    engine_->applySettings(s.live);
     move(s.left, s.top);
     site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
     const bool onTop = s.live.OnTop == 1;
@@ -508,7 +500,7 @@ void frmMain::placeHiddenWindows() {
 }
 
 void frmMain::runUpdateCheck() {
-    if (engine_->settings.UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
+    if (engine_->settings().UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
 }
 
 void frmMain::FormShow() {
@@ -540,18 +532,27 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    Timer1->stop();
+    windowUnderCursorTimer->stop();
     IniFile ini(appDir_ + "config.ini");
     ini.load();
     ini.writeInteger("window", "top", pos().y());
     ini.writeInteger("window", "left", pos().x());
     ini.save();  // a folder that cannot be written just keeps the old position
-    if (engine_->RunState == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
+    if (engine_->runState() == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
     // A recording's hook is ended when the recorder goes, with this window.
 }
 
+bool frmMain::event(QEvent* event) {
+    // In window mode LUP hands the target this window's handle as the one that
+    // had the focus: it is known once the native window exists, and followed
+    // if that window is ever made again.
+    if (event->type() == QEvent::WinIdChange && engine_)
+        engine_->input().setOwnWindow(static_cast<WindowHandle>(internalWinId()));
+    return QWidget::event(event);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == logoLabel && event->type() == QEvent::MouseButtonRelease) {
         Image1Click();
         return true;
     }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/MainView.h"
+#include "core/MainView.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -94,11 +94,10 @@ public:
     void CoolTrayIcon1DblClick();
     void LoadSettings();
     void Timer1Timer();
-    void WindowModeToggle();  // what the window-mode hotkey does
 
     // For tests: the components by name.
-    QSystemTrayIcon* tray() const { return CoolTrayIcon1; }
-    QMenu* trayMenu() const { return pmTray; }
+    QSystemTrayIcon* tray() const { return trayIcon_; }
+    QMenu* trayMenu() const { return trayMenu_; }
     frmSet* settingsDialog() const { return frmSet_; }
     frmLog* logWindow() const { return frmLog_; }
     frmEdit* editorWindow() const { return frmEdit_; }
@@ -107,9 +106,9 @@ public:
     std::function<QString(bool save)> fileDialogAnswer;
     // Where message boxes go instead, for tests (empty: a real box).
     std::function<void(const QString&)> messageBoxHook;
-    QString site() const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,20 +131,20 @@ private:
     std::unique_ptr<Recorder> recorder_;
     bool destroyed_ = false;
 
-    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;
     QToolButton *sbtnLoadMacro, *sbtnSaveMacro, *sbtnEditor, *sbtnLog, *sbtnScheduler, *sbtnSetting, *sbtnHelp;
     QPushButton *cmdOn, *cmdRecord, *cmdOff;
     QCheckBox* cbSchedOn;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *lblWinmodeStat, *lblPid, *lblCurWin, *lblModname, *Image1;
+    QLabel *hwndCaption, *footerLabel, *exeCaption, *pidCaption, *stateCaption, *lblWinmodeStat, *lblPid, *lblCurWin, *lblModname, *logoLabel;
     QRadioButton *rbRepeat, *rbLimit, *rbTimer;
     QLineEdit *txtLimit, *txtEachValue;
     QComboBox* cbRepeatType;
-    QStatusBar* StatusBar1;
+    QStatusBar* statusBar_;
     QLabel* panels_[2];
-    QSystemTrayIcon* CoolTrayIcon1;
-    QMenu* pmTray;
-    QAction *nPlay, *nRecord, *nStop, *N2, *N15;
-    QTimer* Timer1;
+    QSystemTrayIcon* trayIcon_;
+    QMenu* trayMenu_;
+    QAction *nPlay, *nRecord, *nStop, *trayEditor, *trayExit;
+    QTimer* windowUnderCursorTimer;
 
     frmEdit* frmEdit_;
     frmSet* frmSet_;

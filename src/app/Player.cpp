@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <QImage>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +15,12 @@
 #include "app/AppDir.h"
 #include "app/AppSettings.h"
 #include "app/IniFile.h"
+#include "app/ScreenImage.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
-#include "engine/QuietView.h"
-#include "engine/StdLoop.h"
+#include "core/QuietView.h"
+#include "core/StdLoop.h"
 #include "platform/Cp1251.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -169,19 +169,6 @@ std::string parseOptions(int argc, char** argv, Options& o) {
     return {};
 }
 
-bool loadScreen(const std::string& path, Image& img) {
-    QImage q(QString::fromLocal8Bit(path.c_str()));
-    if (q.isNull()) return false;
-    q = q.convertToFormat(QImage::Format_RGB32);
-    img.resize(q.width(), q.height());
-    for (int y = 0; y < q.height(); ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(q.constScanLine(y));
-        std::memcpy(&img.pixels[static_cast<size_t>(y) * static_cast<size_t>(q.width())], src,
-                    static_cast<size_t>(q.width()) * 4);
-    }
-    return true;
-}
-
 }  // namespace
 
 void PrintUsage(std::ostream& out) {
@@ -239,7 +226,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         });
         if (!o.screen.empty()) {
             Image img;
-            if (!loadScreen(o.screen, img)) {
+            if (!ReadScreenImage(o.screen, img)) {
                 err << "morvane: cannot read the screen image " << o.screen << "\n";
                 return 2;
             }
@@ -273,17 +260,18 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         Engine engine(platform, loop, view, appDir);
         IniFile ini(appDir + "config.ini");
         ini.load();
-        ReadLiveSettings(ini, engine.settings);
-        if (o.gentle) engine.settings.GentleMode = 1;
-        engine.log.WriteSessionHeader();
+        Settings settings;
+        ReadLiveSettings(ini, settings);
+        if (o.gentle) settings.GentleMode = 1;
+        if (o.moves) settings.RecordMoves = 1;
+        engine.applySettings(settings);
+        engine.log().WriteSessionHeader();
         if (o.window) {
-            engine.windowMode.WindowMode = true;
-            engine.windowMode.TargetWindow = *o.window;
+            engine.windowMode().WindowMode = true;
+            engine.windowMode().TargetWindow = *o.window;
         }
-        engine.ScriptSource = source;
-        for (const auto& line : source) engine.ScriptLines.push_back(StripSpaces(line));
+        engine.loadScript(std::move(source));
         Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
-        if (o.moves) engine.settings.RecordMoves = 1;
 
         std::thread signalThread([&] {
             int sig = 0;
@@ -297,16 +285,16 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 loop.startTimer(static_cast<uint32_t>(o.seconds * 1000), [&engine] { engine.cmdOffClick(); });
             loop.run();
             std::string writeError;
-            if (!WriteScriptFile(o.recordFile, engine.ScriptSource, &writeError)) {
+            if (!WriteScriptFile(o.recordFile, engine.scriptSource(), &writeError)) {
                 err << "morvane: cannot write " << o.recordFile << ": " << writeError << "\n";
                 status = 1;
             }
         } else {
             engine.cmdOnClick();
-            if (engine.RunState == kPlaying) loop.run();
+            if (engine.runState() == kPlaying) loop.run();
             if (view.failed)
                 status = 1;
-            else if (engine.RunState != kPlaying && engine.ScriptLines.empty())
+            else if (engine.runState() != kPlaying && engine.scriptLines().empty())
                 status = 2;
         }
         pthread_kill(signalThread.native_handle(), SIGUSR1);

@@ -28,13 +28,13 @@ UiLoop::TimerId QtUiLoop::startTimer(uint32_t ms, std::function<void()> fn) {
     // Coarse timers may fire up to 5 % early; script waits must not.
     timer->setTimerType(Qt::PreciseTimer);
     timers_[id] = Pending{timer, nowMs() + static_cast<int64_t>(ms), std::move(fn)};
-    connect(timer, &QTimer::timeout, this, [this, id] { arm(id); });
+    connect(timer, &QTimer::timeout, this, [this, id] { fireTimer(id); });
     // Never fires from inside this call, however short the interval.
     timer->start(static_cast<int>(std::min<uint32_t>(ms, INT_MAX / 2)));
     return id;
 }
 
-void QtUiLoop::arm(TimerId id) {
+void QtUiLoop::fireTimer(TimerId id) {
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
     const int64_t left = it->second.due - nowMs();

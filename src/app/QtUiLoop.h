@@ -4,7 +4,7 @@
 #include <QObject>
 #include <map>
 
-#include "engine/UiLoop.h"
+#include "core/UiLoop.h"
 
 class QTimer;
 
@@ -26,7 +26,8 @@ private:
         int64_t due = 0;  // nowMs() at which it fires
         std::function<void()> fn;
     };
-    void arm(TimerId id);
+    // Runs the timer's call once it is due; a long pause not over yet is waited in another piece.
+    void fireTimer(TimerId id);
 
     std::map<TimerId, Pending> timers_;
     TimerId nextId_ = 1;

@@ -46,12 +46,12 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     auto* gbInterface = new QGroupBox(QStringLiteral("Настройки интерфейса"), this);
     gbInterface->setObjectName(QStringLiteral("GroupBox1"));
     gbInterface->setGeometry(6, 4, 200, 122);
-    CheckBox3 = addCheckBox(gbInterface, "CheckBox3", QStringLiteral("Прозрачное окно"), 8, 18, 190);
-    CheckBox4 = addCheckBox(gbInterface, "CheckBox4", QStringLiteral("Поверх всех окон"), 8, 38, 190);
-    CheckBox4->setChecked(true);
-    CheckBox5 = addCheckBox(gbInterface, "CheckBox5", QStringLiteral("Всплывающие сообщения"), 8, 58, 190);
-    CheckBox6 = addCheckBox(gbInterface, "CheckBox6", QStringLiteral("Озвучивать события"), 8, 78, 190);
-    CheckBox9 = addCheckBox(gbInterface, "CheckBox9", QStringLiteral("Проверять обновления"), 8, 98, 190);
+    translucentBox = addCheckBox(gbInterface, "CheckBox3", QStringLiteral("Прозрачное окно"), 8, 18, 190);
+    onTopBox = addCheckBox(gbInterface, "CheckBox4", QStringLiteral("Поверх всех окон"), 8, 38, 190);
+    onTopBox->setChecked(true);
+    balloonsBox = addCheckBox(gbInterface, "CheckBox5", QStringLiteral("Всплывающие сообщения"), 8, 58, 190);
+    soundsBox = addCheckBox(gbInterface, "CheckBox6", QStringLiteral("Озвучивать события"), 8, 78, 190);
+    updateCheckBox = addCheckBox(gbInterface, "CheckBox9", QStringLiteral("Проверять обновления"), 8, 98, 190);
 
     auto* gbCore = new QGroupBox(QStringLiteral("Настройки ядра"), this);
     gbCore->setObjectName(QStringLiteral("GroupBox3"));
@@ -59,25 +59,25 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     auto* lblPrior = new QLabel(QStringLiteral("Приоритет"), gbCore);
     lblPrior->setObjectName(QStringLiteral("Label6"));
     lblPrior->setGeometry(8, 20, 64, 18);
-    ComboBox3 = new QComboBox(gbCore);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->setGeometry(74, 17, 118, 22);
-    ComboBox3->addItems({QStringLiteral("Ниже плинтуса"), QStringLiteral("Низкий"), QStringLiteral("Средний"),
+    priorityBox = new QComboBox(gbCore);
+    priorityBox->setObjectName(QStringLiteral("ComboBox3"));
+    priorityBox->setGeometry(74, 17, 118, 22);
+    priorityBox->addItems({QStringLiteral("Ниже плинтуса"), QStringLiteral("Низкий"), QStringLiteral("Средний"),
                          QStringLiteral("Высокий"), QStringLiteral("Высоченный")});
-    lblPrior->setBuddy(ComboBox3);
-    CheckBox8 = addCheckBox(gbCore, "CheckBox8", QStringLiteral("Щадящий режим"), 8, 42, 190);
-    CheckBox7 = addCheckBox(gbCore, "CheckBox7", QStringLiteral("Записывать движения мыши"), 8, 60, 190);
+    lblPrior->setBuddy(priorityBox);
+    gentleBox = addCheckBox(gbCore, "CheckBox8", QStringLiteral("Щадящий режим"), 8, 42, 190);
+    recordMovesBox = addCheckBox(gbCore, "CheckBox7", QStringLiteral("Записывать движения мыши"), 8, 60, 190);
 
     auto* gbHotkeys = new QGroupBox(QStringLiteral("Горячие клавиши"), this);
     gbHotkeys->setObjectName(QStringLiteral("GroupBox2"));
     gbHotkeys->setGeometry(212, 4, 145, 172);
-    CheckBox1 = addCheckBox(gbHotkeys, "CheckBox1", QStringLiteral("Ctrl"), 8, 18, 64);
-    CheckBox2 = addCheckBox(gbHotkeys, "CheckBox2", QStringLiteral("Alt"), 76, 18, 64);
-    ComboBox1 = addKeyBox(gbHotkeys, "ComboBox1", QStringLiteral("Запуск"), 42);
-    ComboBox4 = addKeyBox(gbHotkeys, "ComboBox4", QStringLiteral("Остановка"), 68);
-    ComboBox7 = addKeyBox(gbHotkeys, "ComboBox7", QStringLiteral("Запись"), 94);
-    ComboBox2 = addKeyBox(gbHotkeys, "ComboBox2", QStringLiteral("Вставка"), 120);
-    ComboBox5 = addKeyBox(gbHotkeys, "ComboBox5", QStringLiteral("Окон. режим"), 146);
+    ctrlBox = addCheckBox(gbHotkeys, "CheckBox1", QStringLiteral("Ctrl"), 8, 18, 64);
+    altBox = addCheckBox(gbHotkeys, "CheckBox2", QStringLiteral("Alt"), 76, 18, 64);
+    startKeyBox = addKeyBox(gbHotkeys, "ComboBox1", QStringLiteral("Запуск"), 42);
+    stopKeyBox = addKeyBox(gbHotkeys, "ComboBox4", QStringLiteral("Остановка"), 68);
+    recordKeyBox = addKeyBox(gbHotkeys, "ComboBox7", QStringLiteral("Запись"), 94);
+    insertKeyBox = addKeyBox(gbHotkeys, "ComboBox2", QStringLiteral("Вставка"), 120);
+    windowModeKeyBox = addKeyBox(gbHotkeys, "ComboBox5", QStringLiteral("Окон. режим"), 146);
 
     cmdApply = new QPushButton(QStringLiteral("Применить"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -119,25 +119,25 @@ int frmSet::ReadSettingsDialog() {
     IniFile ini(iniPath_.toStdString());
     ini.load();
     // [window] ontop is read with 666, which shows the box as designed: ticked.
-    setFromKey(CheckBox4, ini, "window", "ontop", 666, true);
-    setFromKey(CheckBox3, ini, "window", "trans", 0, false);
-    setFromKey(CheckBox5, ini, "window", "hints", 0, false);
-    setFromKey(CheckBox6, ini, "window", "sound", 1, false);
-    setFromKey(CheckBox9, ini, "window", "aupd", 1, false);
-    setFromKey(CheckBox7, ini, "core", "mmrec", 1, false);
+    setFromKey(onTopBox, ini, "window", "ontop", 666, true);
+    setFromKey(translucentBox, ini, "window", "trans", 0, false);
+    setFromKey(balloonsBox, ini, "window", "hints", 0, false);
+    setFromKey(soundsBox, ini, "window", "sound", 1, false);
+    setFromKey(updateCheckBox, ini, "window", "aupd", 1, false);
+    setFromKey(recordMovesBox, ini, "core", "mmrec", 1, false);
     const int sound = ini.readInteger("window", "sound", 1);
 
-    setFromKey(CheckBox8, ini, "core", "sleep", 0, false);
+    setFromKey(gentleBox, ini, "core", "sleep", 0, false);
     const int32_t prior = ini.readInteger("core", "prior", 0);
-    ComboBox3->setCurrentIndex(prior >= 0 && prior < ComboBox3->count() ? prior : -1);
-    setFromKey(CheckBox1, ini, "hotkey", "ctrl", 0, false);
-    setFromKey(CheckBox2, ini, "hotkey", "alt", 0, false);
+    priorityBox->setCurrentIndex(prior >= 0 && prior < priorityBox->count() ? prior : -1);
+    setFromKey(ctrlBox, ini, "hotkey", "ctrl", 0, false);
+    setFromKey(altBox, ini, "hotkey", "alt", 0, false);
 
-    ComboBox1->setCurrentText(fromIni(ini.readString("hotkey", "start", "F1")));
-    ComboBox4->setCurrentText(fromIni(ini.readString("hotkey", "stop", "F2")));
-    ComboBox7->setCurrentText(fromIni(ini.readString("hotkey", "record", "F3")));
-    ComboBox2->setCurrentText(fromIni(ini.readString("hotkey", "ins1", "F4")));
-    ComboBox5->setCurrentText(fromIni(ini.readString("hotkey", "cwnd", "F5")));
+    startKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "start", "F1")));
+    stopKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "stop", "F2")));
+    recordKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "record", "F3")));
+    insertKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "ins1", "F4")));
+    windowModeKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "cwnd", "F5")));
     return sound;
 }
 
@@ -148,23 +148,23 @@ bool frmSet::WriteSettingsDialog() {
     QPoint pos(ini.readInteger("window", "left", 200), ini.readInteger("window", "top", 200));
     if (position_) pos = position_();
 
-    ini.writeInteger("window", "ontop", ticked(CheckBox4));
-    ini.writeInteger("window", "trans", ticked(CheckBox3));
-    ini.writeInteger("window", "hints", ticked(CheckBox5));
-    ini.writeInteger("window", "sound", ticked(CheckBox6));
-    ini.writeInteger("window", "aupd", ticked(CheckBox9));
+    ini.writeInteger("window", "ontop", ticked(onTopBox));
+    ini.writeInteger("window", "trans", ticked(translucentBox));
+    ini.writeInteger("window", "hints", ticked(balloonsBox));
+    ini.writeInteger("window", "sound", ticked(soundsBox));
+    ini.writeInteger("window", "aupd", ticked(updateCheckBox));
     ini.writeInteger("window", "top", pos.y());
     ini.writeInteger("window", "left", pos.x());
-    ini.writeInteger("core", "mmrec", ticked(CheckBox7));
-    ini.writeInteger("core", "prior", ComboBox3->currentIndex());
-    ini.writeInteger("core", "sleep", ticked(CheckBox8));
-    ini.writeInteger("hotkey", "ctrl", ticked(CheckBox1));
-    ini.writeInteger("hotkey", "alt", ticked(CheckBox2));
-    ini.writeString("hotkey", "start", toIni(ComboBox1->currentText()));
-    ini.writeString("hotkey", "stop", toIni(ComboBox4->currentText()));
-    ini.writeString("hotkey", "record", toIni(ComboBox7->currentText()));
-    ini.writeString("hotkey", "ins1", toIni(ComboBox2->currentText()));
-    ini.writeString("hotkey", "cwnd", toIni(ComboBox5->currentText()));
+    ini.writeInteger("core", "mmrec", ticked(recordMovesBox));
+    ini.writeInteger("core", "prior", priorityBox->currentIndex());
+    ini.writeInteger("core", "sleep", ticked(gentleBox));
+    ini.writeInteger("hotkey", "ctrl", ticked(ctrlBox));
+    ini.writeInteger("hotkey", "alt", ticked(altBox));
+    ini.writeString("hotkey", "start", toIni(startKeyBox->currentText()));
+    ini.writeString("hotkey", "stop", toIni(stopKeyBox->currentText()));
+    ini.writeString("hotkey", "record", toIni(recordKeyBox->currentText()));
+    ini.writeString("hotkey", "ins1", toIni(insertKeyBox->currentText()));
+    ini.writeString("hotkey", "cwnd", toIni(windowModeKeyBox->currentText()));
     return ini.save();
 }
 

@@ -51,21 +51,21 @@ private:
     QString iniPath_;
     std::function<QPoint()> position_;
 
-    QCheckBox* CheckBox1 = nullptr;  // [hotkey] ctrl
-    QCheckBox* CheckBox2 = nullptr;  // [hotkey] alt
-    QCheckBox* CheckBox3 = nullptr;  // [window] trans
-    QCheckBox* CheckBox4 = nullptr;  // [window] ontop
-    QCheckBox* CheckBox5 = nullptr;  // [window] hints
-    QCheckBox* CheckBox6 = nullptr;  // [window] sound
-    QCheckBox* CheckBox7 = nullptr;  // [core] mmrec
-    QCheckBox* CheckBox8 = nullptr;  // [core] sleep
-    QCheckBox* CheckBox9 = nullptr;  // [window] aupd
-    QComboBox* ComboBox1 = nullptr;  // [hotkey] start
-    QComboBox* ComboBox2 = nullptr;  // [hotkey] ins1
-    QComboBox* ComboBox3 = nullptr;  // [core] prior
-    QComboBox* ComboBox4 = nullptr;  // [hotkey] stop
-    QComboBox* ComboBox5 = nullptr;  // [hotkey] cwnd
-    QComboBox* ComboBox7 = nullptr;  // [hotkey] record
+    QCheckBox* ctrlBox = nullptr;  // [hotkey] ctrl
+    QCheckBox* altBox = nullptr;  // [hotkey] alt
+    QCheckBox* translucentBox = nullptr;  // [window] trans
+    QCheckBox* onTopBox = nullptr;  // [window] ontop
+    QCheckBox* balloonsBox = nullptr;  // [window] hints
+    QCheckBox* soundsBox = nullptr;  // [window] sound
+    QCheckBox* recordMovesBox = nullptr;  // [core] mmrec
+    QCheckBox* gentleBox = nullptr;  // [core] sleep
+    QCheckBox* updateCheckBox = nullptr;  // [window] aupd
+    QComboBox* startKeyBox = nullptr;  // [hotkey] start
+    QComboBox* insertKeyBox = nullptr;  // [hotkey] ins1
+    QComboBox* priorityBox = nullptr;  // [core] prior
+    QComboBox* stopKeyBox = nullptr;  // [hotkey] stop
+    QComboBox* windowModeKeyBox = nullptr;  // [hotkey] cwnd
+    QComboBox* recordKeyBox = nullptr;  // [hotkey] record
     QPushButton* cmdApply = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "commands/WindowMode.h"
 
-#include "engine/MainView.h"
+#include "core/MainView.h"
 
 namespace mrv {
 

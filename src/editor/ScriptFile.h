@@ -1,24 +1,13 @@
 #pragma once
-// Script files (.mvs): one line per text line, single-byte text kept byte for byte.
+// Script files (.mvs): one script line per text line, written with CR LF.
 #include <string>
 #include <vector>
 
 namespace mrv {
 
-// Drops every space outside double quotes.
-std::string StripSpaces(const std::string& line);
-
-// Reads a file into lines; CR, LF and CR LF all end a line, and a last line
-// needs no end. Returns false (lines untouched) when the file cannot be read.
+// Reads a script; false (lines untouched) when the file cannot be read.
 bool ReadScriptFile(const std::string& path, std::vector<std::string>& lines, std::string* error = nullptr);
-// Splits text the way ReadScriptFile splits a file.
-std::vector<std::string> SplitScriptText(const std::string& bytes);
-
-// Writes each line followed by CR LF. The text goes to a temporary file beside
-// the target, which is then renamed over it, so a failed save leaves the old
-// file whole. Returns false when nothing could be written.
+// Saves a script through a temporary file and a rename; false when nothing could be written.
 bool WriteScriptFile(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
-// Writes bytes to path through a temporary file and a rename.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 }  // namespace mrv

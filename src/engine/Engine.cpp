@@ -1,17 +1,18 @@
 #include "engine/Engine.h"
 
-#include "engine/ScriptError.h"
+#include "core/ScriptError.h"
+#include "core/TextLines.h"
 #include "platform/Platform.h"
 
 namespace mrv {
 
 Engine::Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir)
-    : values(platform),
-      screen(platform),
-      input(platform, windowMode),
-      log(platform, view, appDir),
-      sounds(platform, settings, appDir),
-      tray(view, loop),
+    : values_(platform),
+      screen_(platform),
+      input_(platform, windowMode_),
+      log_(platform, view, appDir),
+      sounds_(platform, settings_, appDir),
+      tray_(view, loop),
       platform_(platform),
       loop_(loop),
       view_(view),
@@ -24,7 +25,27 @@ Engine::~Engine() {
     for (auto& w : retired_) w->join();
 }
 
-void Engine::ShowLineCount() { view_.setStatusText(1, "Всего строк: " + std::to_string(ScriptLines.size())); }
+void Engine::loadScript(std::vector<std::string> source) {
+    scriptLines_.clear();
+    scriptLines_.reserve(source.size());
+    for (const auto& line : source) scriptLines_.push_back(StripSpaces(line));
+    scriptSource_ = std::move(source);
+    ShowLineCount();
+}
+
+void Engine::beginRecording() {
+    runState_ = kRecording;
+    scriptLines_.clear();
+    scriptSource_.clear();
+}
+
+void Engine::endRecording() {
+    runState_ = kIdle;
+    ShowLineCount();
+    scriptSource_.insert(scriptSource_.end(), scriptLines_.begin(), scriptLines_.end());
+}
+
+void Engine::ShowLineCount() { view_.setStatusText(1, "Всего строк: " + std::to_string(scriptLines_.size())); }
 
 bool Engine::validateRepeatFields() {
     // A field that holds no integer refuses the start instead of leaving a run
@@ -45,23 +66,23 @@ bool Engine::validateRepeatFields() {
 }
 
 void Engine::cmdOnClick() {
-    if (ScriptLines.empty()) {
+    if (scriptLines_.empty()) {
         view_.showMessage("Запуск невозможен! Загрузите или запишите сценарий.");
         return;
     }
-    if (RunState == kPlaying || RunState == kRecording) return;
+    if (runState_ == kPlaying || runState_ == kRecording) return;
     if (!validateRepeatFields()) return;
     view_.hideEditor();
-    RunState = kPlaying;
-    CurrentLine = 0;
-    CycleCount = 0;
+    runState_ = kPlaying;
+    currentLine_ = 0;
+    cycleCount_ = 0;
 
     int32_t limit;
     if (!StrToInt(view_.limitText(), limit) || limit < 1) {
         limit = 1;
         view_.setLimitText("1");
     }
-    CycleLimit = limit;
+    cycleLimit_ = limit;
     if (view_.repeatMode() == RepeatMode::Timer) {
         int32_t each = 1;
         StrToInt(view_.eachValueText(), each);
@@ -72,43 +93,43 @@ void Engine::cmdOnClick() {
     stopTimers();
     reapWorkers();
     worker_ = std::make_shared<TmyTread>(
-        loop_, platform_, [this] { return runStep(); }, settings.GentleMode, settings.PriorityLevel,
+        loop_, platform_, [this] { return runStep(); }, settings_.GentleMode, settings_.PriorityLevel,
         [this] { platform_.flush(); });
     worker_->Start();
 
-    sounds.PlaySoundFile("sound/play.wav");
+    sounds_.PlaySoundFile("sound/play.wav");
     RepeatMode mode = view_.repeatMode();
-    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(cycleCount_));
     if (mode == RepeatMode::Limit)
-        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount) + " из " + std::to_string(CycleLimit));
+        view_.setStatusText(0, "Циклов: " + std::to_string(cycleCount_) + " из " + std::to_string(cycleLimit_));
     view_.setControlsEnabled(kAllRunControls, false);
-    if (settings.BalloonsOn == 1) tray.ShowTrayBalloon("Выполнение сценария запущено");
+    if (settings_.BalloonsOn == 1) tray_.ShowTrayBalloon("Выполнение сценария запущено");
     view_.setTrayIcon(1);
-    tray.startKillPopup();
-    view_.runStateChanged(RunState);
+    tray_.startKillPopup();
+    view_.runStateChanged(runState_);
 }
 
 void Engine::cmdOffClick() {
-    if (RunState == kPlaying) {
-        CurrentLine = 0;
+    if (runState_ == kPlaying) {
+        currentLine_ = 0;
         if (worker_) worker_->Terminate();
         stopTimers();  // nothing is left for them to release
-        if (settings.BalloonsOn == 1) tray.ShowTrayBalloon("Выполнение сценария остановлено");
+        if (settings_.BalloonsOn == 1) tray_.ShowTrayBalloon("Выполнение сценария остановлено");
         view_.setTrayIcon(0);
-        tray.startKillPopup();
-        RunState = kIdle;
+        tray_.startKillPopup();
+        runState_ = kIdle;
         ShowLineCount();
     }
-    if (RunState == kRecording) {
-        if (stopRecording)
-            stopRecording();
+    if (runState_ == kRecording) {
+        if (stopRecording_)
+            stopRecording_();
         else
-            RunState = kIdle;
+            runState_ = kIdle;
     }
-    sounds.PlaySoundFile("sound/stop.wav");
+    sounds_.PlaySoundFile("sound/stop.wav");
     view_.setControlsEnabled(kAllRunControls, true);
-    values.Clear();
-    view_.runStateChanged(RunState);
+    values_.Clear();
+    view_.runStateChanged(runState_);
 }
 
 bool Engine::runStep() {
@@ -116,35 +137,35 @@ bool Engine::runStep() {
         ExecuteStep();
         return true;
     } catch (const std::exception& e) {
-        view_.stepFailed(CurrentLine + 1, e.what());
+        view_.stepFailed(currentLine_ + 1, e.what());
     } catch (...) {
-        view_.stepFailed(CurrentLine + 1, "unknown error");
+        view_.stepFailed(currentLine_ + 1, "unknown error");
     }
     return false;
 }
 
 void Engine::ExecuteStep() {
-    view_.setStatusText(1, "Выполняется команда: " + std::to_string(static_cast<int64_t>(CurrentLine) + 1) + " из " +
-                               std::to_string(ScriptLines.size()));
-    ExecuteLine(CurrentLine);
-    const auto count = static_cast<int64_t>(ScriptLines.size());
-    if (CurrentLine < count - 1) {
-        ++CurrentLine;
+    view_.setStatusText(1, "Выполняется команда: " + std::to_string(static_cast<int64_t>(currentLine_) + 1) + " из " +
+                               std::to_string(scriptLines_.size()));
+    ExecuteLine(currentLine_);
+    const auto count = static_cast<int64_t>(scriptLines_.size());
+    if (currentLine_ < count - 1) {
+        ++currentLine_;
         return;
     }
-    CurrentLine = 0;
-    CycleCount = static_cast<int32_t>(static_cast<uint32_t>(CycleCount) + 1u);
+    currentLine_ = 0;
+    cycleCount_ = static_cast<int32_t>(static_cast<uint32_t>(cycleCount_) + 1u);
     // A stop inside this step (HALT) has ended the run: the pass is counted and
     // shown, but no second stop and no pause follow.
-    const bool playing = RunState == kPlaying;
+    const bool playing = runState_ == kPlaying;
     RepeatMode mode = view_.repeatMode();
-    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+    if (mode == RepeatMode::Repeat) view_.setStatusText(0, "Циклов: " + std::to_string(cycleCount_));
     if (mode == RepeatMode::Limit) {
-        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount) + " из " + std::to_string(CycleLimit));
-        if (playing && CycleCount >= CycleLimit) cmdOffClick();
+        view_.setStatusText(0, "Циклов: " + std::to_string(cycleCount_) + " из " + std::to_string(cycleLimit_));
+        if (playing && cycleCount_ >= cycleLimit_) cmdOffClick();
     }
     if (mode == RepeatMode::Timer) {
-        view_.setStatusText(0, "Циклов: " + std::to_string(CycleCount));
+        view_.setStatusText(0, "Циклов: " + std::to_string(cycleCount_));
         int32_t each;
         if (!StrToInt(view_.eachValueText(), each)) throw ScriptError("the interval holds no integer");
         if (each < 1) each = 1;

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "commands/Input.h"
-#include "commands/Log.h"
-#include "commands/Snapshot.h"
+#include "commands/LogCommands.h"
+#include "commands/Sounds.h"
+#include "commands/Tray.h"
+#include "commands/Screen.h"
 #include "commands/WindowMode.h"
-#include "engine/MainView.h"
-#include "engine/Settings.h"
-#include "engine/UiLoop.h"
+#include "core/MainView.h"
+#include "core/Settings.h"
+#include "core/UiLoop.h"
 #include "engine/Values.h"
 #include "engine/Worker.h"
 
@@ -31,22 +33,37 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Shared state
-    std::vector<std::string> ScriptLines;
-    std::vector<std::string> ScriptSource;
-    int32_t RunState = kIdle;
-    int32_t CurrentLine = 0;
-    int32_t CycleCount = 0;
-    int32_t CycleLimit = 1;
-    Settings settings;
+    // The script: as written (ScriptSource) and as executed (ScriptLines).
+    const std::vector<std::string>& scriptLines() const { return scriptLines_; }
+    const std::vector<std::string>& scriptSource() const { return scriptSource_; }
+    // The one way a script is loaded (file, player, tests): the source is kept,
+    // each line is executed without its spaces outside quotes, and the line
+    // count is shown ("Всего строк: N").
+    void loadScript(std::vector<std::string> source);
+    // The executed lines alone, taken as they are (scheduler, recorder).
+    void setScriptLines(std::vector<std::string> lines) { scriptLines_ = std::move(lines); }
+    // The source alone.
+    void setScriptSource(std::vector<std::string> source) { scriptSource_ = std::move(source); }
 
-    Values values;
-    WindowModeState windowMode;
-    Screen screen;
-    InputCommands input;
-    LogCommands log;
-    Sounds sounds;
-    Tray tray;
+    // The run state. Only the starts and the stop change it: cmdOnClick,
+    // cmdOffClick and the recorder through beginRecording / endRecording.
+    int32_t runState() const { return runState_; }
+    int32_t currentLine() const { return currentLine_; }
+    int32_t cycleCount() const { return cycleCount_; }
+    int32_t cycleLimit() const { return cycleLimit_; }
+
+    // The live settings.
+    const Settings& settings() const { return settings_; }
+    void applySettings(const Settings& settings) { settings_ = settings; }
+
+    // The commands the engine runs, for the windows, the recorder and tests.
+    Values& values() { return values_; }
+    WindowModeState& windowMode() { return windowMode_; }
+    Screen& screen() { return screen_; }
+    InputCommands& input() { return input_; }
+    LogCommands& log() { return log_; }
+    Sounds& sounds() { return sounds_; }
+    Tray& tray() { return tray_; }
 
     const std::string& AppDir() const { return appDir_; }
     Platform& platform() { return platform_; }
@@ -55,8 +72,17 @@ public:
     // Start and stop, as the buttons, the tray menu, the hotkeys and HALT call them.
     void cmdOnClick();
     void cmdOffClick();
-    // The recording half of the stop; set by the recorder.
-    std::function<void()> stopRecording;
+
+    // The recorder's side. stop is the recording half of cmdOffClick.
+    void setRecordingStop(std::function<void()> stop) { stopRecording_ = std::move(stop); }
+    // Idle to recording: the script is emptied for the recorded lines.
+    void beginRecording();
+    void appendScriptLine(std::string line) { scriptLines_.push_back(std::move(line)); }
+    void dropLastScriptLine() {
+        if (!scriptLines_.empty()) scriptLines_.pop_back();
+    }
+    // Recording to idle: the recorded lines become the source as well.
+    void endRecording();
 
     // One step of the current run, and one line of the script.
     void ExecuteStep();
@@ -80,6 +106,23 @@ private:
     void reapWorkers();
     void SkipToEndIf(int32_t c);
     bool validateRepeatFields();
+
+    std::vector<std::string> scriptLines_;
+    std::vector<std::string> scriptSource_;
+    int32_t runState_ = kIdle;
+    int32_t currentLine_ = 0;
+    int32_t cycleCount_ = 0;
+    int32_t cycleLimit_ = 1;
+    Settings settings_;
+
+    Values values_;
+    WindowModeState windowMode_;
+    Screen screen_;
+    InputCommands input_;
+    LogCommands log_;
+    Sounds sounds_;
+    Tray tray_;
+    std::function<void()> stopRecording_;
 
     Platform& platform_;
     UiLoop& loop_;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/ScriptError.h"
+#include "core/ScriptError.h"
 #include "platform/Platform.h"
 
 namespace mrv {

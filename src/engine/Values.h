@@ -42,7 +42,6 @@ public:
 
     const std::array<Slot, kVariableSlots>& VariableList() const { return variables_; }
     static const std::vector<std::pair<std::string, int32_t>>& ConstantTable();
-    void seed(uint64_t seed) { random_.seed(seed); }
 
     // The point IF_PIXEL_IN found last; read as $_RETURN1 and $_RETURN2.
     int32_t FoundPixelX = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/UiLoop.h"
+#include "core/UiLoop.h"
 
 namespace mrv {
 
@@ -34,8 +34,6 @@ public:
     // Ends the worker even when the loop will never run its pending step again.
     void Abandon();
 
-    bool Terminated() const { return terminated_.load(); }
-    bool Suspended() const { return held_.load(); }
     State state() const { return state_.load(); }
     bool Finished() const { return state_.load() == State::Ended; }
     void join();

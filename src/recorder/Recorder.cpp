@@ -38,13 +38,13 @@ std::string MakeWaitLine(int32_t delayMs) {
 
 Recorder::Recorder(Engine& engine, UiLoop& loop, std::string libraryPath)
     : engine_(engine), loop_(loop), libraryPath_(std::move(libraryPath)) {
-    engine_.stopRecording = [this] { StopRecording(); };
+    engine_.setRecordingStop([this] { StopRecording(); });
 }
 
 Recorder::~Recorder() {
     // A recording still running is ended first, so that no event arrives later.
-    if (engine_.RunState == kRecording && library_) library_->killhook();
-    engine_.stopRecording = nullptr;
+    if (engine_.runState() == kRecording && library_) library_->killhook();
+    engine_.setRecordingStop(nullptr);
     alive_.reset();
 }
 
@@ -54,7 +54,7 @@ bool Recorder::loadLibrary() {
 }
 
 void Recorder::cmdRecordClick() {
-    if (engine_.RunState == kPlaying || engine_.RunState == kRecording) return;
+    if (engine_.runState() == kPlaying || engine_.runState() == kRecording) return;
     MainView& view = engine_.view();
     bool hooked = false;
     if (loadLibrary()) {
@@ -63,23 +63,21 @@ void Recorder::cmdRecordClick() {
         std::weak_ptr<int> alive = alive_;
         hooked = library_->sethook([this, alive](const HookRecord& record) {
             loop_.post([this, alive, record] {
-                if (alive.lock() && engine_.RunState == kRecording) RecordHookProc(0, record);
+                if (alive.lock() && engine_.runState() == kRecording) RecordHookProc(0, record);
             });
         });
     }
     if (!hooked) view.showMessage(kDllError);
     view.hideEditor();
-    engine_.RunState = kRecording;
+    engine_.beginRecording();
     PendingPress = PendingButton::None;
     LastEventTick = engine_.platform().tickCount();
-    engine_.ScriptLines.clear();
-    engine_.ScriptSource.clear();
-    engine_.sounds.PlaySoundFile("sound/record.wav");
+    engine_.sounds().PlaySoundFile("sound/record.wav");
     view.setControlsEnabled(kCmdOn | kCmdRecord | kTrayRecord | kTrayPlay | kTrayEditor, false);
-    if (engine_.settings.BalloonsOn == 1) engine_.tray.ShowTrayBalloon("Запись сценария запущено");
+    if (engine_.settings().BalloonsOn == 1) engine_.tray().ShowTrayBalloon("Запись сценария запущено");
     view.setTrayIcon(2);
-    engine_.tray.startKillPopup();
-    view.runStateChanged(engine_.RunState);
+    engine_.tray().startKillPopup();
+    view.runStateChanged(engine_.runState());
 }
 
 void Recorder::StopRecording() {
@@ -88,15 +86,13 @@ void Recorder::StopRecording() {
         library_->killhook();
     else
         view.showMessage(kDllError);
-    if (engine_.settings.BalloonsOn == 1) engine_.tray.ShowTrayBalloon("Запись сценария остановлена");
+    if (engine_.settings().BalloonsOn == 1) engine_.tray().ShowTrayBalloon("Запись сценария остановлена");
     view.setTrayIcon(0);
-    engine_.tray.startKillPopup();
-    engine_.RunState = kIdle;
-    engine_.ShowLineCount();
-    engine_.ScriptSource.insert(engine_.ScriptSource.end(), engine_.ScriptLines.begin(), engine_.ScriptLines.end());
+    engine_.tray().startKillPopup();
+    engine_.endRecording();
 }
 
-void Recorder::append(std::string line) { engine_.ScriptLines.push_back(std::move(line)); }
+void Recorder::append(std::string line) { engine_.appendScriptLine(std::move(line)); }
 
 std::string Recorder::point(const char* command) const {
     return std::string(command) + "(" + std::to_string(LastMouseX) + "," + std::to_string(LastMouseY) + ")";
@@ -119,7 +115,7 @@ void Recorder::release(const char* up, const char* click) {
         append(point(up));
     } else {
         // A quick release makes a click of the press before it.
-        if (!engine_.ScriptLines.empty()) engine_.ScriptLines.pop_back();
+        engine_.dropLastScriptLine();
         append(point(click));
     }
     PendingPress = PendingButton::None;
@@ -130,15 +126,15 @@ int32_t Recorder::RecordHookProc(int32_t code, const HookRecord& record) {
     Platform& platform = engine_.platform();
     EventDelay = static_cast<int32_t>(platform.tickCount() - LastEventTick);
     WaitLine = MakeWaitLine(EventDelay);
-    const bool recordMoves = engine_.settings.RecordMoves == 1;
+    const bool recordMoves = engine_.settings().RecordMoves == 1;
 
     switch (record.message) {
     case WM_MOUSEMOVE: {
         LastMouseX = record.paramL;
         LastMouseY = record.paramH;
-        if (engine_.windowMode.WindowMode) {
+        if (engine_.windowMode().WindowMode) {
             Point p{LastMouseX, LastMouseY};
-            platform.screenToClient(engine_.windowMode.TargetWindow, p);
+            platform.screenToClient(engine_.windowMode().TargetWindow, p);
             LastMouseX = p.x;
             LastMouseY = p.y;
         }

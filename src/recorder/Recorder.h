@@ -37,8 +37,6 @@ public:
     std::string LastMoveLine;
     PendingButton PendingPress = PendingButton::None;
 
-    bool hookLoaded() const { return library_ != nullptr; }
-
 private:
     void append(std::string line);
     std::string point(const char* command) const;

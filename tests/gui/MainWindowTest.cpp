@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, ControlsFollowPlayingAndRecording) {
     // The tray's "Остановить" is never disabled and works from code.
     for (QAction* a : main->trayMenu()->actions())
         if (a->text() == "Остановить") a->trigger();
-    EXPECT_EQ(main->engine().RunState, kIdle);
+    EXPECT_EQ(main->engine().runState(), kIdle);
     EXPECT_EQ(panel(1), "Всего строк: 0");
 }
 
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, TheRepeatModeIsReadAtTheEndOfEachPass) {
         child<QRadioButton>("rbLimit")->setChecked(true);
     };
     main->cmdOnClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->engine().RunState == kIdle; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->engine().runState() == kIdle; }, 30000));
     EXPECT_EQ(panel(0), "Циклов: 3 из 1");  // the limit was read at the start
     EXPECT_EQ(panel(1), "Всего строк: 2");
 }
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, EveryShowingPlacesTheWindows) {
     EXPECT_EQ(main->logWindow()->pos(), QPoint(350, 300));
     EXPECT_EQ(main->schedulerWindow()->pos(), QPoint(400, 350));
     EXPECT_EQ(main->settingsDialog()->pos(), QPoint(450, 400));
-    EXPECT_EQ(main->engine().settings.SoundsOn, 1);
+    EXPECT_EQ(main->engine().settings().SoundsOn, 1);
     main->move(10, 10);
     main->hide();
     main->show();
@@ -198,12 +198,12 @@ TEST_F(MainWindowTest, EveryShowingPlacesTheWindows) {
 TEST_F(MainWindowTest, ApplyingTheSettingsLoadsThem) {
     create();
     main->show();
-    EXPECT_EQ(main->engine().settings.BalloonsOn, 0);
+    EXPECT_EQ(main->engine().settings().BalloonsOn, 0);
     main->settingsDialog()->show();
     main->settingsDialog()->findChild<QCheckBox*>("CheckBox5")->setChecked(true);  // balloons
     main->settingsDialog()->findChild<QPushButton*>("cmdApply")->click();
-    EXPECT_EQ(main->engine().settings.BalloonsOn, 1);
-    EXPECT_EQ(main->engine().settings.SoundsOn, 1);  // the dialog's default
+    EXPECT_EQ(main->engine().settings().BalloonsOn, 1);
+    EXPECT_EQ(main->engine().settings().SoundsOn, 1);  // the dialog's default
     EXPECT_FALSE(main->settingsDialog()->isVisible());
 }
 
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, LoadAndSaveKeepTheScriptAsWritten) {
     std::ofstream(path, std::ios::binary) << "LCLICK (1, 2)\r\n  \r\nTRAYSAY(\"a  b\")";
     main->fileDialogAnswer = [&](bool save) { return QString::fromStdString(save ? home + "out.mvs" : path); };
     main->sbtnLoadMacroClick();
-    EXPECT_EQ(main->engine().ScriptLines, (std::vector<std::string>{"LCLICK(1,2)", "", "TRAYSAY(\"a  b\")"}));
+    EXPECT_EQ(main->engine().scriptLines(), (std::vector<std::string>{"LCLICK(1,2)", "", "TRAYSAY(\"a  b\")"}));
     EXPECT_EQ(panel(1), "Всего строк: 3");
     main->sbtnSaveMacroClick();
     std::ifstream in(home + "out.mvs", std::ios::binary);
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, LoadAndSaveKeepTheScriptAsWritten) {
     EXPECT_EQ(text, "LCLICK (1, 2)\r\n  \r\nTRAYSAY(\"a  b\")\r\n");
     main->fileDialogAnswer = [](bool) { return QString(); };  // cancelled: nothing changes
     main->sbtnLoadMacroClick();
-    EXPECT_EQ(main->engine().ScriptLines.size(), 3u);
+    EXPECT_EQ(main->engine().scriptLines().size(), 3u);
 }
 
 }  // namespace

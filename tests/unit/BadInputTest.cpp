@@ -56,8 +56,8 @@ TEST_F(BadInputTest, ExtremeNumbersGiveDefinedResults) {
         platform.clearCalls();
         runOnce(c.lines);
         EXPECT_TRUE(view.errors.empty()) << view.errors.front().second;
-        EXPECT_EQ(engine->RunState, kIdle);
-        EXPECT_EQ(engine->CycleCount, c.cycles);
+        EXPECT_EQ(engine->runState(), kIdle);
+        EXPECT_EQ(engine->cycleCount(), c.cycles);
         EXPECT_EQ(moves(), c.moves) << callsText(desktopCalls());
     }
 }
@@ -92,11 +92,11 @@ TEST_F(BadInputTest, TheLongestWaitHoldsTheRunUntilStopped) {
     load({"WAIT(2147483647)", "MOVE(55,55)"});
     start();
     advance(24LL * 3600 * 1000);  // a day on: no wrap round to a short wait
-    EXPECT_EQ(engine->RunState, kPlaying);
+    EXPECT_EQ(engine->runState(), kPlaying);
     EXPECT_TRUE(moves().empty());
     engine->cmdOffClick();
     settle();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_TRUE(view.errors.empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(BadInputTest, DeepNestingIsJumpedOverInOneStep) {
     nested.push_back("MOVE(1,1)");
     load(nested);
     engine->ExecuteLine(1);
-    EXPECT_EQ(engine->CurrentLine, 2001);  // straight to the outermost END_IF
+    EXPECT_EQ(engine->currentLine(), 2001);  // straight to the outermost END_IF
     runOnce(nested);
     EXPECT_TRUE(view.errors.empty());
     EXPECT_EQ(moves(), (std::vector<std::pair<int64_t, int64_t>>{{1, 1}}));

@@ -37,9 +37,9 @@ class WindowInput : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        engine->windowMode.WindowMode = true;
-        engine->windowMode.TargetWindow = 77;
-        engine->input.setOwnWindow(4242);
+        engine->windowMode().WindowMode = true;
+        engine->windowMode().TargetWindow = 77;
+        engine->input().setOwnWindow(4242);
     }
 };
 
@@ -106,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"KEYSTRING(\"\xcf\xf0\")", {send(0xCF), send(0xF0)}}));
 
 TEST_F(InputTest, SetWndRetargetsOnlyTheNextCommands) {
-    engine->windowMode.WindowMode = true;
-    engine->windowMode.TargetWindow = 77;
+    engine->windowMode().WindowMode = true;
+    engine->windowMode().TargetWindow = 77;
     load({"SETWND(0)", "MOVE(1,1)"});
     engine->ExecuteLine(0);
-    EXPECT_TRUE(engine->windowMode.WindowMode);
+    EXPECT_TRUE(engine->windowMode().WindowMode);
     platform.clearCalls();
     engine->ExecuteLine(1);
     EXPECT_EQ(desktopCalls(), (Calls{post(0x200, 0, 65537, 0)}));

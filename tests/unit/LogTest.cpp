@@ -16,10 +16,10 @@ protected:
 };
 
 TEST_F(LogTest, SessionHeadersAndScriptLinesAreAppendedWithCrLf) {
-    ASSERT_TRUE(engine->log.WriteSessionHeader());
-    engine->values.SetVar("$N", 5);
+    ASSERT_TRUE(engine->log().WriteSessionHeader());
+    engine->values().SetVar("$N", 5);
     run({"LOGWRITE(\"count \",$N)", "LOGWRITE(count ,$N)", "LOGWRITE($n)", "LOGWRITE(\"\xcf\xf0\xe8\")"});
-    ASSERT_TRUE(engine->log.WriteSessionHeader());
+    ASSERT_TRUE(engine->log().WriteSessionHeader());
     EXPECT_EQ(ReadWholeFile(dir.file("log.txt")),
               "----- Begin session 07.03.2026, 14:30:05 -----\r\n"
               "14:30:05 count 5\r\n"
@@ -31,7 +31,7 @@ TEST_F(LogTest, SessionHeadersAndScriptLinesAreAppendedWithCrLf) {
 }
 
 TEST_F(LogTest, ClearEmptiesOnlyTheWindowAndAMissingFileIsNotRecreated) {
-    engine->log.WriteSessionHeader();
+    engine->log().WriteSessionHeader();
     run({"LOGWRITE(a)", "LOGCLEAR", "LOGWRITE(b)"});
     EXPECT_EQ(view.logLines, (std::vector<std::string>{"14:30:05 B"}));
     EXPECT_NE(ReadWholeFile(dir.file("log.txt")).find("14:30:05 A\r\n14:30:05 B\r\n"), std::string::npos);
@@ -67,26 +67,26 @@ TEST_F(LogTest, TimeTestsWithWildcards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         platform.setLocalTime(c.now);
+        engine = std::make_unique<Engine>(platform, loop, view, dir.path());  // from line 1
         load({c.line, "SETVAR($A,1)", "END_IF"});
-        engine->CurrentLine = 0;
         engine->ExecuteLine(0);
-        EXPECT_EQ(engine->CurrentLine, c.runsBlock ? 0 : 2);
+        EXPECT_EQ(engine->currentLine(), c.runsBlock ? 0 : 2);
     }
 }
 
 TEST_F(LogTest, SoundsPlayOnlyWhenSwitchedOn) {
     run({"SOUND", "SOUND(x.wav)"});
     EXPECT_TRUE(platform.callsNamed("PlaySound").empty());
-    engine->settings.SoundsOn = 2;  // only 1 means on
+    changeSettings([](Settings& s) { s.SoundsOn = 2; });  // only 1 means on
     run({"SOUND"});
     EXPECT_TRUE(platform.callsNamed("PlaySound").empty());
-    engine->settings.SoundsOn = 1;
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
     run({"SOUND(\"Ding.wav\")"});
     EXPECT_EQ(platform.callsNamed("PlaySound").at(0).text, engine->AppDir() + "sound/Ding.wav");
 }
 
 TEST_F(LogTest, TraySayIgnoresTheBalloonSettingAndIsCutAt255Characters) {
-    engine->settings.BalloonsOn = 0;
+    changeSettings([](Settings& s) { s.BalloonsOn = 0; });
     run({"TRAYSAY(\"" + std::string(300, 'x') + "\")"});
     ASSERT_EQ(view.balloons.size(), 1u);
     EXPECT_EQ(view.balloons[0].size(), 255u);
@@ -95,7 +95,7 @@ TEST_F(LogTest, TraySayIgnoresTheBalloonSettingAndIsCutAt255Characters) {
 }
 
 TEST_F(LogTest, TheProgramsOwnNoticesReachTheTrayIntact) {
-    engine->settings.BalloonsOn = 1;
+    changeSettings([](Settings& s) { s.BalloonsOn = 1; });
     load({"HALT"});
     start();
     EXPECT_EQ(view.balloons, (std::vector<std::string>{"Выполнение сценария запущено", "Выполнение сценария остановлено"}));

@@ -2,8 +2,9 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "commands/Snapshot.h"
-#include "engine/ScriptError.h"
+#include "commands/Bitmap.h"
+#include "commands/Screen.h"
+#include "core/ScriptError.h"
 
 namespace mrv::test {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(ScreenshotTest, ShotsAreNumberedFillingGapsAndOpenAsBitmaps) {
     engine->ExecuteLine(0);
     EXPECT_TRUE(std::filesystem::exists(dir.file("screens/shot1.bmp")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("screens/shot3.bmp")));
-    EXPECT_EQ(engine->screen.ScreenSnapshot.width, 0);  // the snapshot is not touched
+    EXPECT_EQ(engine->screen().ScreenSnapshot.width, 0);  // the snapshot is not touched
 
     std::ifstream in(dir.file("screens/shot1.bmp"), std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -140,6 +141,50 @@ TEST_F(ScreenshotTest, AScreensFolderThatCannotBeMadeEndsTheStep) {
     std::ofstream(dir.file("screens")) << "a file where the folder should be";
     load({"SCREENSHOT"});
     EXPECT_THROW(engine->ExecuteLine(0), ScriptError);
+}
+
+}  // namespace
+}  // namespace mrv::test
+
+namespace mrv::test {
+namespace {
+
+// The dry run's --screen BMP: what WriteBmp writes reads back, top-down and
+// 32-bit files too, and anything else is refused.
+TEST(BmpReader, ReadsWhatItWritesAndRefusesOtherFiles) {
+    TempDir dir;
+    Image img = SolidImage(3, 2, 0x102030);
+    img.pixels[1] = 0xFF0000;  // (1,0)
+    img.pixels[5] = 0x0000FF;  // (2,1)
+    const std::string path = dir.file("a.bmp").string();
+    ASSERT_TRUE(WriteBmp(path, img));
+    Image back;
+    ASSERT_TRUE(ReadBmp(path, back));
+    ASSERT_EQ(back.width, 3);
+    ASSERT_EQ(back.height, 2);
+    for (size_t i = 0; i < img.pixels.size(); ++i) EXPECT_EQ(back.pixels[i] & 0xFFFFFF, img.pixels[i]) << i;
+
+    // 32 bits, rows top-down (negative height): 2 x 2
+    std::string bytes = ReadWholeFile(path).substr(0, 54);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    put32(18, 2);
+    put32(22, static_cast<uint32_t>(-2));
+    bytes[28] = 32;
+    const uint32_t rows[4] = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC};
+    for (uint32_t p : rows)
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(p >> (8 * i));
+    std::ofstream(dir.file("b.bmp"), std::ios::binary) << bytes;
+    ASSERT_TRUE(ReadBmp(dir.file("b.bmp").string(), back));
+    ASSERT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels[0] & 0xFFFFFF, 0x112233u);
+    EXPECT_EQ(back.pixels[3] & 0xFFFFFF, 0xAABBCCu);
+
+    std::ofstream(dir.file("short.bmp"), std::ios::binary) << bytes.substr(0, 60);
+    std::ofstream(dir.file("text.bmp"), std::ios::binary) << "LCLICK(1,2)";
+    for (const char* bad : {"short.bmp", "text.bmp", "missing.bmp"})
+        EXPECT_FALSE(ReadBmp(dir.file(bad).string(), back)) << bad;
 }
 
 }  // namespace

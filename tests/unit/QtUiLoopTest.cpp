@@ -21,7 +21,7 @@ TEST(QtUiLoop, RunsAScriptWithWaitsToItsEndOnTheLoopThread) {
     view.mode = RepeatMode::Limit;
     view.limit = "2";
     Engine engine(platform, loop, view, dir.path());
-    engine.ScriptLines = {"INC($A)", "SETVAR($A,1,1)", "WAITMS(20)", "INC($A)", "LOGWRITE(a,$A)"};
+    engine.setScriptLines({"INC($A)", "SETVAR($A,1,1)", "WAITMS(20)", "INC($A)", "LOGWRITE(a,$A)"});
 
     // A stopped timer never fires; calls posted from other threads arrive.
     bool stoppedFired = false;
@@ -33,13 +33,13 @@ TEST(QtUiLoop, RunsAScriptWithWaitsToItsEndOnTheLoopThread) {
     QTimer::singleShot(0, [&] { engine.cmdOnClick(); });
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        if (engine.RunState == kIdle || !view.errors.empty()) app.quit();
+        if (engine.runState() == kIdle || !view.errors.empty()) app.quit();
     });
     watchdog.start(5);
     QTimer::singleShot(10000, [&] { app.quit(); });
     app.exec();
 
-    EXPECT_EQ(engine.RunState, kIdle);
+    EXPECT_EQ(engine.runState(), kIdle);
     EXPECT_TRUE(view.errors.empty());
     EXPECT_EQ(view.stepTexts.size(), 10u);
     EXPECT_EQ(view.status[0], "Циклов: 2 из 2");

@@ -50,7 +50,7 @@ protected:
         }
     }
     void move(uint32_t t, int32_t x, int32_t y) { at(t, WM_MOUSEMOVE, x, y); }
-    const Lines& lines() const { return engine->ScriptLines; }
+    const Lines& lines() const { return engine->scriptLines(); }
 
     std::shared_ptr<FakeHook::Log> hook = std::make_shared<FakeHook::Log>();
     std::unique_ptr<Recorder> recorder;
@@ -65,14 +65,14 @@ TEST(WaitLines, MillisecondsBelowASecondThenSecondsRoundedHalfToEven) {
 }
 
 TEST_F(RecorderTest, StartAndStopAroundARecording) {
-    engine->settings.SoundsOn = 1;
-    engine->settings.BalloonsOn = 1;
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
+    changeSettings([](Settings& s) { s.BalloonsOn = 1; });
     load({"OLD"});
     record();
-    EXPECT_EQ(engine->RunState, kRecording);
+    EXPECT_EQ(engine->runState(), kRecording);
     EXPECT_EQ(hook->sethook, 1);
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(engine->ScriptSource.empty());
+    EXPECT_TRUE(engine->scriptSource().empty());
     EXPECT_EQ(view.trayIcon, 2);
     EXPECT_EQ(view.disabled, kCmdOn | kCmdRecord | kTrayRecord | kTrayPlay | kTrayEditor);
     engine->cmdOnClick();  // playback is refused while recording
@@ -82,10 +82,10 @@ TEST_F(RecorderTest, StartAndStopAroundARecording) {
     at(1200, WM_KEYDOWN, 0, 0x1E);
     at(1300, WM_KEYUP, 0, 0x1E);
     engine->cmdOffClick();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(hook->killhook, 1);
     EXPECT_EQ(lines(), (Lines{"WAITMS(200)", "KEYDOWN(65)", "WAITMS(100)", "KEYUP(65)"}));
-    EXPECT_EQ(engine->ScriptSource, lines());
+    EXPECT_EQ(engine->scriptSource(), lines());
     EXPECT_EQ(view.status[1], "Всего строк: 4");
     EXPECT_EQ(view.trayIcon, 0);
     EXPECT_EQ(view.disabled, 0u);
@@ -103,12 +103,12 @@ TEST_F(RecorderTest, StartAndStopAroundARecording) {
 TEST_F(RecorderTest, AMissingLibraryIsReportedAtStartAndStop) {
     platform.setHookLibraryFactory(nullptr);
     record();
-    EXPECT_EQ(engine->RunState, kRecording);
+    EXPECT_EQ(engine->runState(), kRecording);
     engine->cmdOffClick();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(view.messages, (Lines{"Ошибка при загрузке DLL !", "Ошибка при загрузке DLL !"}));
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(engine->ScriptSource.empty());
+    EXPECT_TRUE(engine->scriptSource().empty());
 
     // A library without its exports is as good as none.
     view.messages.clear();
@@ -118,7 +118,7 @@ TEST_F(RecorderTest, AMissingLibraryIsReportedAtStartAndStop) {
     other.cmdRecordClick();
     engine->cmdOffClick();
     EXPECT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
 }
 
 TEST_F(RecorderTest, ClicksWithoutRecordedMoves) {
@@ -134,7 +134,7 @@ TEST_F(RecorderTest, ClicksWithoutRecordedMoves) {
 }
 
 TEST_F(RecorderTest, AQuickReleaseRemovesWhateverLineIsLast) {
-    engine->settings.RecordMoves = 1;
+    changeSettings([](Settings& s) { s.RecordMoves = 1; });
     record();
     move(1100, 5, 5);
     at(1200, WM_LBUTTONDOWN);
@@ -155,7 +155,7 @@ TEST_F(RecorderTest, ASecondPressWithoutReleaseClosesTheFirst) {
 }
 
 TEST_F(RecorderTest, MovesAtTheLastPositionWriteNothingEvenInALaterRecording) {
-    engine->settings.RecordMoves = 1;
+    changeSettings([](Settings& s) { s.RecordMoves = 1; });
     record();
     move(1100, 50, 60);
     move(1500, 50, 60);  // same place: nothing, but the pause is lost
@@ -184,8 +184,8 @@ TEST_F(RecorderTest, AQuickReleaseIntoAnEmptyScriptWritesTheClickAlone) {
 
 TEST_F(RecorderTest, WindowModeRecordsClientCoordinates) {
     platform.addWindow({555, 100, 200, 400, 500, 1, ""});
-    engine->windowMode.WindowMode = true;
-    engine->windowMode.TargetWindow = 555;
+    engine->windowMode().WindowMode = true;
+    engine->windowMode().TargetWindow = 555;
     record();
     move(1100, 40, 210);
     at(1700, WM_RBUTTONDOWN);
@@ -199,12 +199,12 @@ TEST_F(RecorderTest, KeyCodesFromTheTableOrTheLayout) {
         {0x1E, "KEYDOWN(65)"},    {0x01, "KEYDOWN(27)"},   {0x2A, "KEYDOWN(16)"},   {0x801C, "KEYDOWN(0)"},
     };
     for (auto [scan, line] : cases) {
-        engine->ScriptLines.clear();
+        engine->setScriptLines({});
         at(1000, WM_KEYDOWN, 0, scan);
         EXPECT_EQ(lines(), (Lines{line})) << std::hex << scan;
     }
     // Keys with Alt held, the middle button and the wheel write nothing.
-    engine->ScriptLines.clear();
+    engine->setScriptLines({});
     for (int32_t msg : {0x104, 0x105, 0x207, 0x208, 0x20A}) at(2000, msg, 1, 0x1E);
     EXPECT_TRUE(lines().empty());
 }

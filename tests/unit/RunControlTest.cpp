@@ -13,36 +13,36 @@ protected:
 TEST_F(RunControlTest, AnEmptyScriptIsRefusedWithAMessage) {
     engine->cmdOnClick();
     EXPECT_EQ(view.messages, (std::vector<std::string>{"Запуск невозможен! Загрузите или запишите сценарий."}));
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(engine->currentWorker(), nullptr);
 }
 
 TEST_F(RunControlTest, StartEntersPlayingAndStopReturnsToIdle) {
-    engine->settings.SoundsOn = 1;
-    engine->settings.BalloonsOn = 1;
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
+    changeSettings([](Settings& s) { s.BalloonsOn = 1; });
     load({"SETVAR($A,1)", "WAIT(10)"});
     engine->cmdOnClick();
     EXPECT_EQ(view.status[0], "Циклов: 0");
     settle();
-    EXPECT_EQ(engine->RunState, kPlaying);
+    EXPECT_EQ(engine->runState(), kPlaying);
     EXPECT_EQ(view.disabled, kAllRunControls);
     EXPECT_EQ(view.trayIcon, 1);
     EXPECT_EQ(view.editorHidden, 1);
     EXPECT_EQ(view.balloons, (std::vector<std::string>{"Выполнение сценария запущено"}));
     EXPECT_EQ(view.status[0], "Циклов: 1");
     EXPECT_EQ(workerState(), TmyTread::State::Held);  // held by WAIT(10)
-    EXPECT_EQ(engine->values.GetVar("$A"), 1);
+    EXPECT_EQ(engine->values().GetVar("$A"), 1);
 
     engine->cmdOnClick();  // a second start is ignored
     EXPECT_EQ(view.editorHidden, 1);
 
     engine->cmdOffClick();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(view.disabled, 0u);
     EXPECT_EQ(view.trayIcon, 0);
     EXPECT_EQ(view.status[1], "Всего строк: 2");
     EXPECT_EQ(view.balloons.back(), "Выполнение сценария остановлено");
-    EXPECT_EQ(engine->values.GetVar("$A"), 0);
+    EXPECT_EQ(engine->values().GetVar("$A"), 0);
     // The held worker ends at once; its timer is gone and no further step runs.
     engine->currentWorker()->waitUntilIdle();
     EXPECT_TRUE(engine->currentWorker()->Finished());
@@ -67,7 +67,7 @@ TEST_F(RunControlTest, RepeatModeCountsPassesAndWrapsToTheFirstLine) {
     EXPECT_EQ(view.status[0], "Циклов: 1");
     steps(1);
     EXPECT_EQ(view.stepTexts.back(), "Выполняется команда: 1 из 3");
-    EXPECT_EQ(engine->RunState, kPlaying);
+    EXPECT_EQ(engine->runState(), kPlaying);
 }
 
 TEST_F(RunControlTest, LimitedModeStopsAfterItsPasses) {
@@ -83,7 +83,7 @@ TEST_F(RunControlTest, LimitedModeStopsAfterItsPasses) {
         view.stepTexts.clear();
         load({"INC($A)", "SETVAR($A,1)"});
         runToEnd();
-        EXPECT_EQ(engine->RunState, kIdle);
+        EXPECT_EQ(engine->runState(), kIdle);
         EXPECT_EQ(stepsRun(), 2 * c.passes);
         EXPECT_EQ(view.limit, c.shownLimit);
         EXPECT_EQ(view.status[0], "Циклов: " + std::to_string(c.passes) + " из " + c.shownLimit);
@@ -99,7 +99,7 @@ TEST_F(RunControlTest, FieldsThatHoldNoIntegerRefuseTheStart) {
     view.each = "";
     engine->cmdOnClick();
     EXPECT_EQ(view.messages.size(), 2u);
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(engine->currentWorker(), nullptr);
 }
 
@@ -155,14 +155,14 @@ TEST_F(RunControlTest, WaitsHoldTheWorkerForTheirTime) {
 }
 
 TEST_F(RunControlTest, HaltStopsExactlyAsTheStopButton) {
-    engine->settings.SoundsOn = 1;
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
     view.mode = RepeatMode::Limit;
     view.limit = "5";
     load({"SETVAR($A,1)", "HALT", "INC($A)"});
     runToEnd();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(stepsRun(), 2);
-    EXPECT_EQ(engine->values.GetVar("$A"), 0);
+    EXPECT_EQ(engine->values().GetVar("$A"), 0);
     EXPECT_EQ(platform.callsNamed("PlaySound").size(), 2u);  // play, stop
     EXPECT_TRUE(engine->currentWorker()->Finished());
 
@@ -187,15 +187,15 @@ TEST_F(RunControlTest, AScriptOfOneEmptyLineCompletesAPassEveryStep) {
 TEST_F(RunControlTest, AnErrorEndsTheWorkerButLeavesTheRunPlaying) {
     load({"SETVAR($A,1)", "MOVE(1.5,2)", "SETVAR($B,1)"});
     start();
-    EXPECT_EQ(engine->RunState, kPlaying);
+    EXPECT_EQ(engine->runState(), kPlaying);
     EXPECT_TRUE(engine->currentWorker()->Finished());
     EXPECT_EQ(view.status[1], "Выполняется команда: 2 из 3");
     EXPECT_EQ(view.disabled, kAllRunControls);
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].first, 2);
-    EXPECT_EQ(engine->values.GetVar("$B"), 0);
+    EXPECT_EQ(engine->values().GetVar("$B"), 0);
     engine->cmdOffClick();
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(view.disabled, 0u);
 }
 
@@ -206,7 +206,7 @@ TEST_F(RunControlTest, AShorterScriptLoadedDuringARunEndsTheWorker) {
     advance(1000);
     EXPECT_TRUE(engine->currentWorker()->Finished());
     EXPECT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(engine->RunState, kPlaying);
+    EXPECT_EQ(engine->runState(), kPlaying);
 }
 
 TEST_F(RunControlTest, AStepAskedForBeforeAStopDoesNotRunAfterIt) {
@@ -242,8 +242,8 @@ TEST_F(RunControlTest, ANewRunAfterAStopDuringAPauseStartsClean) {
 }
 
 TEST_F(RunControlTest, GentleModeAndPriorityReachTheWorker) {
-    engine->settings.GentleMode = 1;
-    engine->settings.PriorityLevel = 4;
+    changeSettings([](Settings& s) { s.GentleMode = 1; });
+    changeSettings([](Settings& s) { s.PriorityLevel = 4; });
     load({"INC($A)", "WAIT(1)"});
     start();
     auto calls = platform.calls();
@@ -255,19 +255,19 @@ TEST_F(RunControlTest, GentleModeAndPriorityReachTheWorker) {
 
     // A level outside 0..4 leaves the worker at normal priority; other gentle values do not pause.
     platform.clearCalls();
-    engine->settings.GentleMode = 2;
-    engine->settings.PriorityLevel = 7;
+    changeSettings([](Settings& s) { s.GentleMode = 2; });
+    changeSettings([](Settings& s) { s.PriorityLevel = 7; });
     start();
     EXPECT_TRUE(platform.calls().empty());
 }
 
 TEST_F(RunControlTest, StopWhileIdleRunsOnlyTheCommonTail) {
-    engine->settings.SoundsOn = 1;
-    engine->values.SetVar("$A", 3);
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
+    engine->values().SetVar("$A", 3);
     view.disabled = kAllRunControls;
     engine->cmdOffClick();
     EXPECT_EQ(view.disabled, 0u);
-    EXPECT_EQ(engine->values.GetVar("$A"), 0);
+    EXPECT_EQ(engine->values().GetVar("$A"), 0);
     EXPECT_EQ(platform.callsNamed("PlaySound").size(), 1u);
     EXPECT_TRUE(view.balloons.empty());
 }

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "core/TextLines.h"
 #include "editor/ScriptFile.h"
 
 namespace mrv::test {
@@ -40,7 +41,7 @@ TEST(ScriptFile, ReadsEveryKindOfLineEnd) {
         {"\n\r", {"", ""}},
         {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitScriptText(c.bytes), c.lines) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
 }
 
 TEST(ScriptFile, SavingAndLoadingKeepsEveryByte) {

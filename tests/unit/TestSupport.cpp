@@ -4,7 +4,6 @@
 #include <fstream>
 #include <random>
 
-#include "editor/ScriptFile.h"
 
 namespace mrv::test {
 
@@ -26,15 +25,13 @@ EngineTest::EngineTest() { engine = std::make_unique<Engine>(platform, loop, vie
 
 EngineTest::~EngineTest() {
     // Let a running worker see its stop and end before the engine goes.
-    if (engine->RunState == kPlaying) engine->cmdOffClick();
+    if (engine->runState() == kPlaying) engine->cmdOffClick();
     settle();
     engine.reset();
 }
 
 void EngineTest::load(const std::vector<std::string>& lines) {
-    engine->ScriptSource = lines;
-    engine->ScriptLines.clear();
-    for (const auto& l : lines) engine->ScriptLines.push_back(StripSpaces(l));
+    engine->loadScript(lines);
 }
 
 void EngineTest::settle(int maxSteps) {
@@ -75,7 +72,7 @@ void EngineTest::start() {
 void EngineTest::runToEnd(int64_t maxMs) {
     start();
     int64_t elapsed = 0;
-    while (engine->RunState == kPlaying && elapsed < maxMs) {
+    while (engine->runState() == kPlaying && elapsed < maxMs) {
         int64_t next = loop.nextTimerIn();
         if (next < 0) break;
         advance(next);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/ManualLoop.h"
+#include "ManualLoop.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace mrv {
@@ -97,8 +97,15 @@ protected:
     EngineTest();
     ~EngineTest() override;
 
-    // Puts lines into the script as a load does (spaces outside quotes dropped).
+    // Loads lines as the script, the way a file is loaded.
     void load(const std::vector<std::string>& lines);
+    // Changes the live settings: change(settings) on a copy, then applied.
+    template <class Change>
+    void changeSettings(Change change) {
+        Settings s = engine->settings();
+        change(s);
+        engine->applySettings(s);
+    }
     // Runs queued steps until the worker is held, has ended or nothing is queued
     // (at most maxSteps of them).
     void settle(int maxSteps = 100000);

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/ScriptError.h"
+#include "core/ScriptError.h"
 #include "engine/Values.h"
 #include "platform/fake/FakePlatform.h"
 

@@ -11,7 +11,7 @@ protected:
         platform.addWindow({200, 50, 50, 100, 100, 22, "/opt/app/bin/editor"});  // a child lying above
         platform.addWindow({300, 600, 0, 700, 100, 33, ""});                     // unreadable executable
     }
-    void tick() { engine->windowMode.Timer1Timer(platform, view); }
+    void tick() { engine->windowMode().Timer1Timer(platform, view); }
 };
 
 TEST_F(WindowModeTest, LabelsFollowThePointerOnlyWhenTheWindowChanges) {
@@ -39,31 +39,31 @@ TEST_F(WindowModeTest, LabelsFollowThePointerOnlyWhenTheWindowChanges) {
 TEST_F(WindowModeTest, SwitchingOnTakesTheShownWindowAndFreezesTheLabels) {
     platform.setCursor({60, 60});
     tick();
-    engine->windowMode.DoSetWnd(999);
-    engine->windowMode.WindowModeOn(view);
+    engine->windowMode().DoSetWnd(999);
+    engine->windowMode().WindowModeOn(view);
     EXPECT_TRUE(view.windowModeLabel);
-    EXPECT_EQ(engine->windowMode.TargetWindow, 200);
+    EXPECT_EQ(engine->windowMode().TargetWindow, 200);
     platform.setCursor({10, 10});
     tick();
     EXPECT_EQ(view.shownHandle, 200u);
-    engine->windowMode.DoSetWnd(5);
-    engine->windowMode.WindowModeOn(view);  // already on: nothing is read again
-    EXPECT_EQ(engine->windowMode.TargetWindow, 5);
-    engine->windowMode.WindowModeOff(view);
+    engine->windowMode().DoSetWnd(5);
+    engine->windowMode().WindowModeOn(view);  // already on: nothing is read again
+    EXPECT_EQ(engine->windowMode().TargetWindow, 5);
+    engine->windowMode().WindowModeOff(view);
     EXPECT_FALSE(view.windowModeLabel);
-    EXPECT_EQ(engine->windowMode.TargetWindow, 5);
+    EXPECT_EQ(engine->windowMode().TargetWindow, 5);
     tick();
     EXPECT_EQ(view.shownHandle, 100u);
 }
 
 TEST_F(WindowModeTest, StartAndStopLeaveWindowModeAlone) {
-    engine->windowMode.WindowMode = true;
-    engine->windowMode.TargetWindow = 42;
+    engine->windowMode().WindowMode = true;
+    engine->windowMode().TargetWindow = 42;
     load({"SETWND(43)", "HALT"});
     start();
-    EXPECT_EQ(engine->RunState, kIdle);
-    EXPECT_TRUE(engine->windowMode.WindowMode);
-    EXPECT_EQ(engine->windowMode.TargetWindow, 43);
+    EXPECT_EQ(engine->runState(), kIdle);
+    EXPECT_TRUE(engine->windowMode().WindowMode);
+    EXPECT_EQ(engine->windowMode().TargetWindow, 43);
 }
 
 }  // namespace

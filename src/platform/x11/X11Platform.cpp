@@ -31,12 +31,10 @@ namespace mrv {
 namespace {
 
 std::atomic<unsigned long> g_errors{0};
-std::atomic<int> g_lastError{0};
 
-int recordError(Display*, XErrorEvent* e) {
+int recordError(Display*, XErrorEvent*) {
     // A dead window handle or a refused request is recorded, never fatal.
     g_errors.fetch_add(1);
-    g_lastError.store(e->error_code);
     return 0;
 }
 
@@ -624,8 +622,6 @@ void X11Platform::captureScreen(Image& out) {
 }
 
 }  // namespace
-
-unsigned long X11ErrorCount() { return g_errors.load(); }
 
 std::unique_ptr<PosixSystem> OpenX11Platform(std::string& error) {
     const char* name = std::getenv("DISPLAY");

@@ -12,7 +12,4 @@ namespace mrv {
 // is no X display to talk to.
 std::unique_ptr<PosixSystem> OpenX11Platform(std::string& error);
 
-// X errors recorded instead of ending the program (bad window handles and the like).
-unsigned long X11ErrorCount();
-
 }  // namespace mrv

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/UiLoop.h"
+#include "core/UiLoop.h"
 
 namespace mrv {
 

@@ -1,9 +1,8 @@
-#include "commands/Log.h"
+#include "commands/LogCommands.h"
 
 #include <cstdio>
 
-#include "engine/MainView.h"
-#include "engine/Settings.h"
+#include "core/MainView.h"
 #include "platform/Cp1251.h"
 
 namespace mrv {
@@ -60,35 +59,6 @@ bool LogCommands::DoIfTime(int32_t h, int32_t m, int32_t s) {
     if (m == -1 && s == -1) return true;
     if (m != t.minute) return false;
     return s == -1 || s == t.second;
-}
-
-void Sounds::PlaySoundFile(const std::string& path) {
-    if (settings_.SoundsOn != 1) return;
-    platform_.playSound(appDir_ + path);
-}
-
-Tray::~Tray() {
-    if (killPopup_) loop_.stopTimer(killPopup_);
-}
-
-void Tray::ShowTrayBalloon(const std::string& text) {
-    view_.hideBalloon();
-    view_.showBalloon(text);
-    startKillPopup();
-}
-
-void Tray::DoTraySay(const std::string& text) {
-    ShowTrayBalloon(cp1251::toUtf8(text.size() > 255 ? text.substr(0, 255) : text));
-}
-
-void Tray::startKillPopup() {
-    if (killPopup_) loop_.stopTimer(killPopup_);
-    killPopup_ = loop_.startTimer(5000, [this] { tmrkillPopupTimer(); });
-}
-
-void Tray::tmrkillPopupTimer() {
-    killPopup_ = 0;
-    view_.hideBalloon();
 }
 
 }  // namespace mrv

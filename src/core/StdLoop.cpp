@@ -1,4 +1,4 @@
-#include "engine/StdLoop.h"
+#include "core/StdLoop.h"
 
 namespace mrv {
 

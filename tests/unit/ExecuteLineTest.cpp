@@ -1,7 +1,7 @@
 // Splitting lines, choosing commands by keyword and argument count, IF blocks and GOTO.
 #include "TestSupport.h"
-#include "engine/Dispatcher.h"
-#include "engine/ScriptError.h"
+#include "engine/LineSplit.h"
+#include "core/ScriptError.h"
 
 namespace mrv::test {
 namespace {
@@ -36,7 +36,7 @@ TEST(SplitLine, FieldsQuotesAndSeparators) {
     }
 }
 
-class DispatchTest : public EngineTest {
+class ExecuteLineTest : public EngineTest {
 protected:
     // Runs one line on its own and returns the desktop calls it made.
     std::vector<PlatformCall> line(const std::string& text) {
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(DispatchTest, ArgumentCountsDecideWhetherALineRuns) {
+TEST_F(ExecuteLineTest, ArgumentCountsDecideWhetherALineRuns) {
     platform.setCursor({5, 5});
     EXPECT_EQ(line("lclick(100,200)"), click(100, 200));
     EXPECT_EQ(line("LCLICK (100, 200)"), click(100, 200));  // spaces gone after a load
@@ -67,13 +67,13 @@ TEST_F(DispatchTest, ArgumentCountsDecideWhetherALineRuns) {
     }
 }
 
-TEST_F(DispatchTest, LinesThatKeepTheirSpacesAreTakenAsWritten) {
+TEST_F(ExecuteLineTest, LinesThatKeepTheirSpacesAreTakenAsWritten) {
     // Lines put into the script without a load (as the scheduler does) keep spaces.
     platform.setCursor({5, 5});
     auto run = [&](const std::string& text) {
         platform.setCursor({5, 5});
         platform.clearCalls();
-        engine->ScriptLines = {text};
+        engine->setScriptLines({text});
         engine->ExecuteLine(0);
         return desktopCalls();
     };
@@ -81,7 +81,7 @@ TEST_F(DispatchTest, LinesThatKeepTheirSpacesAreTakenAsWritten) {
     EXPECT_EQ(run("LCLICK(100, 200)"), click(100, 200));  // a leading space is allowed in a number
 }
 
-TEST_F(DispatchTest, FieldsAreEvaluatedFromTheLastToTheFirst) {
+TEST_F(ExecuteLineTest, FieldsAreEvaluatedFromTheLastToTheFirst) {
     // The third field fails before x is looked at: the error names it.
     load({"LCLICK(#BAD1,2,#BAD3)"});
     try {
@@ -92,8 +92,8 @@ TEST_F(DispatchTest, FieldsAreEvaluatedFromTheLastToTheFirst) {
     }
 }
 
-TEST_F(DispatchTest, SoundFormsAndTextArguments) {
-    engine->settings.SoundsOn = 1;
+TEST_F(ExecuteLineTest, SoundFormsAndTextArguments) {
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
     const std::string appDir = engine->AppDir();
     EXPECT_EQ(line("SOUND"), (std::vector<PlatformCall>{{"PlaySound", {}, appDir + "sound/beep.wav", {}}}));
     EXPECT_EQ(line("SOUND()"), (std::vector<PlatformCall>{{"PlaySound", {}, appDir + "sound/", {}}}));
@@ -123,7 +123,7 @@ TEST_P(FlowTest, LinesRunInThisOrder) {
         visited.push_back(std::stoi(t.substr(colon + 2)));
     }
     EXPECT_EQ(visited, c.visited);
-    EXPECT_EQ(engine->RunState, kIdle);
+    EXPECT_EQ(engine->runState(), kIdle);
 }
 
 INSTANTIATE_TEST_SUITE_P(

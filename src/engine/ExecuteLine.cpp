@@ -1,10 +1,10 @@
-#include "engine/Dispatcher.h"
+#include "engine/LineSplit.h"
 
 #include <cstring>
 #include <unordered_map>
 
 #include "engine/Engine.h"
-#include "engine/ScriptError.h"
+#include "core/ScriptError.h"
 
 namespace mrv {
 namespace {
@@ -71,16 +71,16 @@ bool ContainsUpper(const std::string& line, const char* needle) {
 
 void Engine::SkipToEndIf(int32_t c) {
     int depth = 0;
-    const auto count = static_cast<int64_t>(ScriptLines.size());
+    const auto count = static_cast<int64_t>(scriptLines_.size());
     for (int64_t i = static_cast<int64_t>(c) + 1; i < count; ++i) {
-        const std::string& line = ScriptLines[static_cast<size_t>(i)];
+        const std::string& line = scriptLines_[static_cast<size_t>(i)];
         if (ContainsUpper(line, "IF_")) {
             ++depth;
         } else if (ContainsUpper(line, "END_IF")) {
             if (depth > 0) {
                 --depth;
             } else {
-                CurrentLine = static_cast<int32_t>(i);
+                currentLine_ = static_cast<int32_t>(i);
                 return;
             }
         }
@@ -88,20 +88,20 @@ void Engine::SkipToEndIf(int32_t c) {
 }
 
 void Engine::ExecuteLine(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= ScriptLines.size())
+    if (index < 0 || static_cast<size_t>(index) >= scriptLines_.size())
         throw ScriptError("line " + std::to_string(static_cast<int64_t>(index) + 1) + " is past the end of the script");
-    const std::string& text = ScriptLines[static_cast<size_t>(index)];
+    const std::string& text = scriptLines_[static_cast<size_t>(index)];
     if (text.empty() || text[0] == '/') return;
     const SplitResult s = SplitLine(text);
     auto it = keywords().find(s.fields[0]);
     if (it == keywords().end()) return;
     const int argc = s.ArgCount;
     const auto& f = s.fields;
-    auto eval = [this, &f](int i) { return values.EvalArg(f[static_cast<size_t>(i)]); };
+    auto eval = [this, &f](int i) { return values_.EvalArg(f[static_cast<size_t>(i)]); };
     auto xy = [&](void (InputCommands::*op)(int32_t, int32_t)) {
         int32_t y = eval(2);
         int32_t x = eval(1);
-        (input.*op)(x, y);
+        (input_.*op)(x, y);
     };
     auto condition = [&](bool result) {
         if (!result) SkipToEndIf(index);
@@ -122,63 +122,63 @@ void Engine::ExecuteLine(int32_t index) {
     case kMove: xy(&InputCommands::DoMove); return;
     case kWait: Wait(eval(1)); return;
     case kWaitMs: WaitMs(eval(1)); return;
-    case kKeyDown: input.DoKeyDown(eval(1)); return;
-    case kKeyUp: input.DoKeyUp(eval(1)); return;
+    case kKeyDown: input_.DoKeyDown(eval(1)); return;
+    case kKeyUp: input_.DoKeyUp(eval(1)); return;
     case kKeyPress:
         if (argc != 1 && argc != 2) return;
         if (argc == 2) eval(2);
-        input.DoKeyPress(eval(1));
+        input_.DoKeyPress(eval(1));
         return;
     case kKeyString:
         if (argc != 1 && argc != 2) return;
-        input.DoKeyString(f[1], argc == 2 ? eval(2) : 0);
+        input_.DoKeyString(f[1], argc == 2 ? eval(2) : 0);
         return;
-    case kTraySay: tray.DoTraySay(f[1]); return;
+    case kTraySay: tray_.DoTraySay(f[1]); return;
     case kGoto: {
         int32_t n = eval(1);
-        if (n >= 1) CurrentLine = n - 2;
+        if (n >= 1) currentLine_ = n - 2;
         return;
     }
     case kSetVar:
         if (argc == 3) {
             int32_t mode = eval(3);
             int32_t value = eval(2);
-            values.SetVar(f[1], value, mode);
+            values_.SetVar(f[1], value, mode);
         } else if (argc == 2) {
-            values.SetVar(f[1], eval(2));
+            values_.SetVar(f[1], eval(2));
         } else if (argc == 1) {
-            values.SetVar(f[1]);
+            values_.SetVar(f[1]);
         }
         return;
-    case kDelVar: values.DelVar(f[1]); return;
+    case kDelVar: values_.DelVar(f[1]); return;
     case kInc:
         if (argc == 2)
-            values.Inc(f[1], eval(2));
+            values_.Inc(f[1], eval(2));
         else if (argc == 1)
-            values.Inc(f[1]);
+            values_.Inc(f[1]);
         return;
-    case kSetWnd: windowMode.DoSetWnd(eval(1)); return;
+    case kSetWnd: windowMode_.DoSetWnd(eval(1)); return;
     case kLogWrite:
         if (argc == 2)
-            log.DoLogWriteValue(f[1], eval(2));
+            log_.DoLogWriteValue(f[1], eval(2));
         else if (argc == 1)
-            log.DoLogWrite(f[1]);
+            log_.DoLogWrite(f[1]);
         return;
-    case kLogClear: log.DoLogClear(); return;
-    case kLogShow: log.DoLogShow(eval(1)); return;
-    case kScreenshot: screen.DoScreenshot(appDir_); return;
-    case kGetScreen: screen.DoGetScreen(); return;
+    case kLogClear: log_.DoLogClear(); return;
+    case kLogShow: log_.DoLogShow(eval(1)); return;
+    case kScreenshot: screen_.DoScreenshot(appDir_); return;
+    case kGetScreen: screen_.DoGetScreen(); return;
     case kHalt: cmdOffClick(); return;
     case kSound:
         if (argc == 0)
-            sounds.DoBeep();
+            sounds_.DoBeep();
         else if (argc == 1)
-            sounds.DoSound(f[1]);
+            sounds_.DoSound(f[1]);
         return;
     case kIfVar:
     case kIfNotVar: {
         int32_t value = eval(2);
-        bool r = values.IfVar(f[1], value);
+        bool r = values_.IfVar(f[1], value);
         condition(it->second == kIfVar ? r : !r);
         return;
     }
@@ -186,7 +186,7 @@ void Engine::ExecuteLine(int32_t index) {
     case kIfNotPixel: {
         int32_t y = eval(2);
         int32_t x = eval(1);
-        bool r = screen.DoIfPixel(x, y, f[3]);
+        bool r = screen_.DoIfPixel(x, y, f[3]);
         condition(it->second == kIfPixel ? r : !r);
         return;
     }
@@ -195,7 +195,7 @@ void Engine::ExecuteLine(int32_t index) {
         int32_t sec = eval(3);
         int32_t min = eval(2);
         int32_t hour = eval(1);
-        bool r = log.DoIfTime(hour, min, sec);
+        bool r = log_.DoIfTime(hour, min, sec);
         condition(it->second == kIfTime ? r : !r);
         return;
     }
@@ -204,7 +204,7 @@ void Engine::ExecuteLine(int32_t index) {
         int32_t x2 = eval(3);
         int32_t y1 = eval(2);
         int32_t x1 = eval(1);
-        condition(screen.DoIfPixelIn(x1, y1, x2, y2, f[5], values.FoundPixelX, values.FoundPixelY));
+        condition(screen_.DoIfPixelIn(x1, y1, x2, y2, f[5], values_.FoundPixelX, values_.FoundPixelY));
         return;
     }
     }

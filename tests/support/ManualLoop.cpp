@@ -1,4 +1,4 @@
-#include "engine/ManualLoop.h"
+#include "ManualLoop.h"
 
 namespace mrv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A main window with nothing to show: the repeat-mode fields as plain values and
 // every other call ignored. Front ends without windows build on it.
-#include "engine/MainView.h"
+#include "core/MainView.h"
 
 namespace mrv {
 

@@ -1,4 +1,4 @@
-#include "commands/Snapshot.h"
+#include "commands/Screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #endif
 
 #include "commands/Bitmap.h"
-#include "engine/ScriptError.h"
+#include "core/ScriptError.h"
 
 namespace mrv {
 

@@ -1,0 +1,13 @@
+#pragma once
+// The picture a dry run shows as the screen (--screen): PNG or BMP.
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace mrv {
+
+// Pixels come as opaque 0xFFRRGGBB words. Returns false when the file is no
+// readable PNG or uncompressed 24/32-bit BMP.
+bool ReadScreenImage(const std::string& path, Image& image);
+
+}  // namespace mrv

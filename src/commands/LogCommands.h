@@ -1,0 +1,40 @@
+#pragma once
+// The log commands: log.txt, the log window, and the time-of-day test.
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace mrv {
+
+class MainView;
+
+// "dd.mm.yyyy" and "hh:mm:ss"
+std::string ShortDate(const LocalTime& t);
+std::string LongTime(const LocalTime& t);
+
+class LogCommands {
+public:
+    LogCommands(Platform& platform, MainView& view, std::string appDir)
+        : platform_(platform), view_(view), appDir_(std::move(appDir)) {}
+
+    // "----- Begin session <date>, <time> -----", creating log.txt when missing.
+    // Returns false when the file cannot be opened.
+    bool WriteSessionHeader();
+    void DoLogWrite(const std::string& text);
+    void DoLogWriteValue(const std::string& text, int32_t value);
+    void DoLogClear();
+    void DoLogShow(int32_t flag);
+    bool DoIfTime(int32_t h, int32_t m, int32_t s);
+
+    std::string logPath() const { return appDir_ + "log.txt"; }
+
+private:
+    void WriteLogLine(const std::string& text);
+
+    Platform& platform_;
+    MainView& view_;
+    std::string appDir_;
+};
+
+}  // namespace mrv

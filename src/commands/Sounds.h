@@ -1,0 +1,26 @@
+#pragma once
+// The program's and the scripts' sounds, played when the settings allow.
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace mrv {
+
+struct Settings;
+
+class Sounds {
+public:
+    Sounds(Platform& platform, const Settings& settings, std::string appDir)
+        : platform_(platform), settings_(settings), appDir_(std::move(appDir)) {}
+
+    void PlaySoundFile(const std::string& path);
+    void DoSound(const std::string& name) { PlaySoundFile("sound/" + name); }
+    void DoBeep() { PlaySoundFile("sound/beep.wav"); }
+
+private:
+    Platform& platform_;
+    const Settings& settings_;
+    std::string appDir_;
+};
+
+}  // namespace mrv

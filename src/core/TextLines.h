@@ -1,0 +1,24 @@
+#pragma once
+// Files of text lines (scripts, config.ini): single-byte text kept byte for byte.
+#include <string>
+#include <vector>
+
+namespace mrv {
+
+// Drops every space outside double quotes: a script line as it is executed.
+std::string StripSpaces(const std::string& line);
+
+// Reads a file into lines; CR, LF and CR LF all end a line, and a last line
+// needs no end. Returns false (lines untouched) when the file cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error = nullptr);
+// Splits text the way ReadLines splits a file.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+// Writes each line followed by CR LF. The text goes to a temporary file beside
+// the target, which is then renamed over it, so a failed save leaves the old
+// file whole. Returns false when nothing could be written.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
+// Writes bytes to path through a temporary file and a rename.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+}  // namespace mrv
