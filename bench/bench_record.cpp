@@ -10,7 +10,7 @@
 #include "engine/QuietView.h"
 #include "engine/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11Desktop.h"
 #include "recorder/Recorder.h"
 
 // X11 last: its macros clash with names above.
@@ -41,13 +41,13 @@ void BM_RecordHookProc(benchmark::State& state) {
     QuietPlatform platform;
     mrv::StdLoop loop;
     NullView view;
-    mrv::Engine engine(platform, loop, view, "/tmp/");
+    mrv::Engine engine(platform.desktop(), loop, view, "/tmp/");
     mrv::Recorder recorder(engine, loop, "/nonexistent/mrv_hook.so");
     engine.settings.RecordMoves = 1;
     engine.RunState = mrv::kRecording;
     int32_t i = 0;
     for (auto _ : state) {
-        mrv::HookRecord r{mrv::WM_MOUSEMOVE, 100 + (i & 1) * 100, 100, 0, 0};
+        mrv::HookRecord r{mrv::Msg::MouseMove, 100 + (i & 1) * 100, 100, 0, 0};
         recorder.RecordHookProc(0, r);
         if (++i % 100000 == 0) engine.ScriptLines.clear();
     }
@@ -60,7 +60,7 @@ BENCHMARK(BM_RecordHookProc);
 // the real recorder listens through the hook library: every one must arrive.
 void BM_RecordBurst(benchmark::State& state) {
     std::string why;
-    auto platform = mrv::OpenX11Platform(why);
+    auto platform = mrv::OpenX11Desktop(why);
     Display* input = XOpenDisplay(nullptr);
     const char* library = std::getenv("MRV_HOOK_PATH");
     if (!platform || !input || !library) {
@@ -75,7 +75,7 @@ void BM_RecordBurst(benchmark::State& state) {
         mrv::StdLoop loop;
         NullView view;
         view.loop = &loop;
-        mrv::Engine engine(*platform, loop, view, "/tmp/");
+        mrv::Engine engine(platform->desktop(), loop, view, "/tmp/");
         mrv::Recorder recorder(engine, loop, library);
         engine.settings.RecordMoves = 1;
         recorder.cmdRecordClick();

@@ -1,18 +1,17 @@
 #include "engine/Engine.h"
 
 #include "engine/ScriptError.h"
-#include "platform/Platform.h"
 
 namespace mrv {
 
-Engine::Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir)
-    : values(platform),
-      screen(platform),
-      input(platform, windowMode),
-      log(platform, view, appDir),
-      sounds(platform, settings, appDir),
+Engine::Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir)
+    : values(desktop.input),
+      screen(desktop.capture),
+      input(desktop.input, desktop.windows, desktop.system, windowMode),
+      log(desktop.system, view, appDir),
+      sounds(desktop.system, settings, appDir),
       tray(view, loop),
-      platform_(platform),
+      desktop_(desktop),
       loop_(loop),
       view_(view),
       appDir_(std::move(appDir)) {}
@@ -72,8 +71,8 @@ void Engine::cmdOnClick() {
     stopTimers();
     reapWorkers();
     worker_ = std::make_shared<TmyTread>(
-        loop_, platform_, [this] { return runStep(); }, settings.GentleMode, settings.PriorityLevel,
-        [this] { platform_.flush(); });
+        loop_, desktop_.system, [this] { return runStep(); }, settings.GentleMode, settings.PriorityLevel,
+        [this] { desktop_.input.flush(); });
     worker_->Start();
 
     sounds.PlaySoundFile("sound/play.wav");

@@ -17,16 +17,15 @@
 #include "engine/UiLoop.h"
 #include "engine/Values.h"
 #include "engine/Worker.h"
+#include "platform/Desktop.h"
 
 namespace mrv {
-
-class Platform;
 
 enum RunStateValue : int32_t { kIdle = 0, kPlaying = 1, kRecording = 2 };
 
 class Engine {
 public:
-    Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir);
+    Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -49,7 +48,7 @@ public:
     Tray tray;
 
     const std::string& AppDir() const { return appDir_; }
-    Platform& platform() { return platform_; }
+    const Desktop& desktop() const { return desktop_; }
     MainView& view() { return view_; }
 
     // Start and stop, as the buttons, the tray menu, the hotkeys and HALT call them.
@@ -81,7 +80,7 @@ private:
     void SkipToEndIf(int32_t c);
     bool validateRepeatFields();
 
-    Platform& platform_;
+    Desktop desktop_;
     UiLoop& loop_;
     MainView& view_;
     std::string appDir_;

@@ -35,7 +35,7 @@ protected:
         home = dir.path().toStdString() + "/";
     }
     void create() {
-        main = std::make_unique<frmMain>(platform, home, home);
+        main = std::make_unique<frmMain>(platform.desktop(), home, home);
         main->messageBoxHook = [this](const QString& t) { messages << t; };
     }
     template <typename T>
