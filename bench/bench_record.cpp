@@ -10,7 +10,7 @@
 #include "core/QuietView.h"
 #include "core/StdLoop.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11Desktop.h"
 #include "recorder/Recorder.h"
 
 // X11 last: its macros clash with names above.
@@ -41,7 +41,7 @@ void BM_RecordHookProc(benchmark::State& state) {
     QuietPlatform platform;
     mrv::StdLoop loop;
     NullView view;
-    mrv::Engine engine(platform, loop, view, "/tmp/");
+    mrv::Engine engine(platform.desktop(), loop, view, "/tmp/");
     mrv::Recorder recorder(engine, loop, "/nonexistent/mrv_hook.so");
     mrv::Settings settings;
     settings.RecordMoves = 1;
@@ -49,7 +49,7 @@ void BM_RecordHookProc(benchmark::State& state) {
     engine.beginRecording();
     int32_t i = 0;
     for (auto _ : state) {
-        mrv::HookRecord r{mrv::WM_MOUSEMOVE, 100 + (i & 1) * 100, 100, 0, 0};
+        mrv::HookRecord r{mrv::Msg::MouseMove, 100 + (i & 1) * 100, 100, 0, 0};
         recorder.RecordHookProc(0, r);
         if (++i % 100000 == 0) engine.setScriptLines({});
     }
@@ -62,7 +62,7 @@ BENCHMARK(BM_RecordHookProc);
 // the real recorder listens through the hook library: every one must arrive.
 void BM_RecordBurst(benchmark::State& state) {
     std::string why;
-    auto platform = mrv::OpenX11Platform(why);
+    auto platform = mrv::OpenX11Desktop(why);
     Display* input = XOpenDisplay(nullptr);
     const char* library = std::getenv("MRV_HOOK_PATH");
     if (!platform || !input || !library) {
@@ -77,7 +77,7 @@ void BM_RecordBurst(benchmark::State& state) {
         mrv::StdLoop loop;
         NullView view;
         view.loop = &loop;
-        mrv::Engine engine(*platform, loop, view, "/tmp/");
+        mrv::Engine engine(platform->desktop(), loop, view, "/tmp/");
         mrv::Recorder recorder(engine, loop, library);
         mrv::Settings settings;
         settings.RecordMoves = 1;

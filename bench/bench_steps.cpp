@@ -48,7 +48,7 @@ void BM_WorkerSteps(benchmark::State& state) {
     mrv::FakePlatform platform;
     mrv::StdLoop loop;
     CountingView view;
-    mrv::Engine engine(platform, loop, view, ".");
+    mrv::Engine engine(platform.desktop(), loop, view, ".");
     engine.setScriptLines({"SETVAR($I,0,1)", "INC($I)", "IF_VAR($I,-5)", "END_IF", "GOTO(2)"});
     view.engine = &engine;
     view.loop = &loop;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "commands/Screen.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11Desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,12 +25,12 @@ int64_t screenBytes(const mrv::Image& img) { return int64_t{img.width} * img.hei
 
 void BM_GetScreen(benchmark::State& state) {
     std::string why;
-    auto platform = mrv::OpenX11Platform(why);
+    auto platform = mrv::OpenX11Desktop(why);
     if (!platform) {
         state.SkipWithError(why.c_str());
         return;
     }
-    mrv::Screen screen(*platform);
+    mrv::Screen screen(platform->desktop().capture);
     screen.DoGetScreen();  // the first capture sets up the shared segment and maps its pages
     if (screen.ScreenSnapshot.width <= 0) {
         state.SkipWithError("the capture came back empty");

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 10000;
     void* lib = dlopen(MRV_HOOK_PATH, RTLD_NOW);
     if (!lib) return std::fprintf(stderr, "%s\n", dlerror()), 1;
-    auto sethook = reinterpret_cast<void (*)(MrvHookProc)>(dlsym(lib, "sethook"));
-    auto killhook = reinterpret_cast<void (*)()>(dlsym(lib, "killhook"));
+    auto sethook = reinterpret_cast<MrvSetHookFn>(dlsym(lib, "sethook"));
+    auto killhook = reinterpret_cast<MrvKillHookFn>(dlsym(lib, "killhook"));
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy || !sethook || !killhook) return std::fprintf(stderr, "no display or exports\n"), 1;
 

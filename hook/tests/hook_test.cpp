@@ -50,16 +50,14 @@ int32_t collectOther(int32_t code, uintptr_t wParam, const MrvEventMsg* msg) {
     return 0;
 }
 
-using SetHook = void (*)(MrvHookProc);
-using KillHook = void (*)();
 
 class HookTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         lib_ = dlopen(MRV_HOOK_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(lib_, nullptr) << dlerror();
-        sethook_ = reinterpret_cast<SetHook>(dlsym(lib_, "sethook"));
-        killhook_ = reinterpret_cast<KillHook>(dlsym(lib_, "killhook"));
+        sethook_ = reinterpret_cast<MrvSetHookFn>(dlsym(lib_, "sethook"));
+        killhook_ = reinterpret_cast<MrvKillHookFn>(dlsym(lib_, "killhook"));
         ASSERT_NE(sethook_, nullptr);
         ASSERT_NE(killhook_, nullptr);
         dpy_ = XOpenDisplay(nullptr);
@@ -117,8 +115,8 @@ protected:
     }
 
     static inline void* lib_ = nullptr;
-    static inline SetHook sethook_ = nullptr;
-    static inline KillHook killhook_ = nullptr;
+    static inline MrvSetHookFn sethook_ = nullptr;
+    static inline MrvKillHookFn killhook_ = nullptr;
     static inline Display* dpy_ = nullptr;
 };
 
@@ -259,7 +257,7 @@ TEST_F(HookTest, WithoutDisplaySethookDoesNothing) {
 }
 
 std::atomic<int> g_calls{0};
-KillHook g_kill = nullptr;
+MrvKillHookFn g_kill = nullptr;
 int32_t killFromInside(int32_t, uintptr_t, const MrvEventMsg*) {
     ++g_calls;
     g_kill();

@@ -4,19 +4,25 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "app/AppDir.h"
 #include "app/MainWindow.h"
 #include "app/SoundPlayer.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/OpenDesktop.h"
 
 namespace mrv {
 
 int RunGui(int argc, char** argv) {
     // The X display is checked before Qt, which would abort without one.
     std::string why;
-    std::unique_ptr<PosixSystem> platform = OpenX11Platform(why);
-    if (!platform) {
+    std::function<void(const std::string&)> playSound;  // the sound player, once Qt runs
+    DesktopOptions options;
+    options.playSound = [&playSound](const std::string& path) {
+        if (playSound) playSound(path);
+    };
+    std::unique_ptr<DesktopBackend> backend = OpenDesktop(std::move(options), why);
+    if (!backend) {
         std::fprintf(stderr, "morvane: %s; the windows need an X display (morvane --help lists what runs without one)\n",
                      why.c_str());
         return 2;
@@ -28,9 +34,9 @@ int RunGui(int argc, char** argv) {
     const std::string appDir = ProgramAppDir();
     SoundPlayer sounds;
     sounds.setDefaultSound(QString::fromStdString(appDir + "sound/beep.wav"));
-    platform->setSoundPlayer([&sounds](const std::string& path) { sounds.play(QString::fromLocal8Bit(path.c_str())); });
+    playSound = [&sounds](const std::string& path) { sounds.play(QString::fromLocal8Bit(path.c_str())); };
 
-    frmMain main(*platform, appDir, ProgramDir());
+    frmMain main(backend->desktop(), appDir, ProgramDir());
     if (argc >= 2) main.LoadScript(QString::fromLocal8Bit(argv[1]));
     main.show();
     return app.exec();

@@ -159,12 +159,12 @@ frmScheduler::frmScheduler(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(420, 300);
 }
 
-frmMain::frmMain(Platform& platform, std::string appDir, std::string libraryDir)
-    : QWidget(nullptr), platform_(platform), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
+frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir)
+    : QWidget(nullptr), desktop_(desktop), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
     // FormCreate: the shared state, the constants, the session header.
     setObjectName("frmMain");
     loop_ = std::make_unique<QtUiLoop>();
-    engine_ = std::make_unique<Engine>(platform_, *loop_, *this, appDir_);
+    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
     buildWidgets();
     buildTray();
@@ -396,7 +396,7 @@ void frmMain::cmdOnClick() { engine_->cmdOnClick(); }
 void frmMain::cmdRecordClick() { recorder_->cmdRecordClick(); }
 void frmMain::cmdOffClick() { engine_->cmdOffClick(); }
 
-void frmMain::Timer1Timer() { engine_->windowMode().Timer1Timer(platform_, *this); }
+void frmMain::Timer1Timer() { engine_->windowMode().Timer1Timer(desktop_.input, desktop_.windows, *this); }
 
 QString frmMain::askFile(bool save) {
     if (fileDialogAnswer) return fileDialogAnswer(save);

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "core/MainView.h"
+#include "platform/Desktop.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,7 +28,6 @@ class QPushButton;
 
 namespace mrv {
 
-class Platform;
 class QtUiLoop;
 class Recorder;
 class frmSet;
@@ -49,8 +49,8 @@ public:
 class frmMain : public QWidget, public MainView {
     Q_OBJECT
 public:
-    // platform: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
-    frmMain(Platform& platform, std::string appDir, std::string libraryDir);
+    // desktop: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
+    frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir);
     ~frmMain() override;
 
     Engine& engine() { return *engine_; }
@@ -123,7 +123,7 @@ private:
     void runUpdateCheck();
     QString askFile(bool save);
 
-    Platform& platform_;
+    Desktop desktop_;
     std::string appDir_;
     std::string libraryDir_;
     std::unique_ptr<QtUiLoop> loop_;

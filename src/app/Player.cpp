@@ -22,8 +22,7 @@
 #include "core/QuietView.h"
 #include "core/StdLoop.h"
 #include "platform/Cp1251.h"
-#include "platform/fake/FakePlatform.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/OpenDesktop.h"
 
 namespace mrv {
 namespace {
@@ -216,32 +215,25 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     // A dry run fakes the desktop and prints every call; otherwise the X display is driven.
     std::mutex io;
-    std::unique_ptr<Platform> desktop;
+    DesktopOptions options;
+    options.dryRun = o.dryRun;
     if (o.dryRun) {
-        auto fake = std::make_unique<FakePlatform>();
-        fake->setSleepsForReal(true);
-        fake->setObserver([&](const PlatformCall& c) {
+        options.trace = [&](const PlatformCall& c) {
             std::lock_guard lock(io);
             out << c.toString() << '\n' << std::flush;
-        });
-        if (!o.screen.empty()) {
-            Image img;
-            if (!ReadScreenImage(o.screen, img)) {
-                err << "morvane: cannot read the screen image " << o.screen << "\n";
-                return 2;
-            }
-            fake->setScreen(std::move(img));
-        }
-        desktop = std::move(fake);
-    } else {
-        std::string why;
-        desktop = OpenX11Platform(why);
-        if (!desktop) {
-            err << "morvane: " << why << (recording ? "; nothing was recorded\n" : "; nothing was played (--dry-run shows what the script would do)\n");
+        };
+        if (!o.screen.empty() && !ReadScreenImage(o.screen, options.screen)) {
+            err << "morvane: cannot read the screen image " << o.screen << "\n";
             return 2;
         }
     }
-    Platform& platform = *desktop;
+    std::string why;
+    std::unique_ptr<DesktopBackend> backend = OpenDesktop(std::move(options), why);
+    if (!backend) {
+        err << "morvane: " << why << (recording ? "; nothing was recorded\n" : "; nothing was played (--dry-run shows what the script would do)\n");
+        return 2;
+    }
+    const Desktop desktop = backend->desktop();
 
     // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
     // own waits for them.
@@ -257,7 +249,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string appDir = ProgramAppDir();
     int status = 0;
     {
-        Engine engine(platform, loop, view, appDir);
+        Engine engine(desktop, loop, view, appDir);
         IniFile ini(appDir + "config.ini");
         ini.load();
         Settings settings;

@@ -2,7 +2,7 @@
 // The picture a dry run shows as the screen (--screen): PNG or BMP.
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Types.h"
 
 namespace mrv {
 

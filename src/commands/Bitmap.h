@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Types.h"
 
 namespace mrv {
 

@@ -11,110 +11,110 @@ int32_t PackPoint(int32_t x, int32_t y) {
 bool InputCommands::windowMode() const { return mode_.WindowMode; }
 
 void InputCommands::PlaceCursor(int32_t x, int32_t y) {
-    Point p = platform_.getCursorPos();
+    Point p = input_.getCursorPos();
     if (p.x == x && p.y == y) return;
     if (x < 0 && y < 0) return;
-    platform_.setCursorPos(x, y);
+    input_.setCursorPos(x, y);
 }
 
-void InputCommands::mouse(uint32_t flags) { platform_.mouseEvent(flags, 0, 0, 0, 0); }
+void InputCommands::mouse(uint32_t flags) { input_.mouseEvent(flags, 0, 0, 0, 0); }
 
 void InputCommands::post(uint32_t msg, int32_t x, int32_t y) {
-    platform_.postMessage(mode_.TargetWindow, msg, 0, PackPoint(x, y));
+    windows_.postMessage(mode_.TargetWindow, msg, 0, PackPoint(x, y));
 }
 
 void InputCommands::key(uint8_t vk, uint32_t flags) {
-    auto scan = static_cast<uint8_t>(platform_.mapVirtualKey(vk, MAPVK_VK_TO_VSC));
-    platform_.keybdEvent(vk, scan, flags, 0);
+    auto scan = static_cast<uint8_t>(input_.mapVirtualKey(vk, MapVk::VkToVsc));
+    input_.keybdEvent(vk, scan, flags, 0);
 }
 
 void InputCommands::DoLClick(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_LBUTTONDOWN, x, y);
-        post(WM_LBUTTONUP, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::LButtonDown, x, y);
+        post(Msg::LButtonUp, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
+    mouse(MouseFlag::LeftDown);
+    mouse(MouseFlag::LeftUp);
 }
 
 void InputCommands::DoRClick(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_RBUTTONDOWN, x, y);
-        post(WM_RBUTTONUP, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::RButtonDown, x, y);
+        post(Msg::RButtonUp, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_RIGHTDOWN);
-    mouse(MOUSEEVENTF_RIGHTUP);
+    mouse(MouseFlag::RightDown);
+    mouse(MouseFlag::RightUp);
 }
 
 void InputCommands::DoLDown(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_LBUTTONDOWN, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::LButtonDown, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MouseFlag::LeftDown);
 }
 
 void InputCommands::DoLUp(int32_t x, int32_t y) {
     if (windowMode()) {
-        platform_.postMessage(mode_.TargetWindow, WM_SETFOCUS, static_cast<uint32_t>(ownWindow_), 0);
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_LBUTTONUP, x, y);
+        windows_.postMessage(mode_.TargetWindow, Msg::SetFocus, static_cast<uint32_t>(ownWindow_), 0);
+        post(Msg::MouseMove, x, y);
+        post(Msg::LButtonUp, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_LEFTUP);
+    mouse(MouseFlag::LeftUp);
 }
 
 void InputCommands::DoRDown(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_RBUTTONDOWN, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::RButtonDown, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_RIGHTDOWN);
+    mouse(MouseFlag::RightDown);
 }
 
 void InputCommands::DoRUp(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_RBUTTONUP, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::RButtonUp, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_RIGHTUP);
+    mouse(MouseFlag::RightUp);
 }
 
 void InputCommands::DoDblClick(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_LBUTTONDOWN, x, y);
-        post(WM_LBUTTONUP, x, y);
-        platform_.sleep(25);
-        post(WM_MOUSEMOVE, x, y);
-        post(WM_LBUTTONDOWN, x, y);
-        post(WM_LBUTTONUP, x, y);
+        post(Msg::MouseMove, x, y);
+        post(Msg::LButtonDown, x, y);
+        post(Msg::LButtonUp, x, y);
+        system_.sleep(25);
+        post(Msg::MouseMove, x, y);
+        post(Msg::LButtonDown, x, y);
+        post(Msg::LButtonUp, x, y);
         return;
     }
     PlaceCursor(x, y);
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
-    platform_.sleep(25);
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
+    mouse(MouseFlag::LeftDown);
+    mouse(MouseFlag::LeftUp);
+    system_.sleep(25);
+    mouse(MouseFlag::LeftDown);
+    mouse(MouseFlag::LeftUp);
 }
 
 void InputCommands::DoMove(int32_t x, int32_t y) {
     if (windowMode()) {
-        post(WM_MOUSEMOVE, x, y);
+        post(Msg::MouseMove, x, y);
         return;
     }
     PlaceCursor(x, y);
@@ -122,7 +122,7 @@ void InputCommands::DoMove(int32_t x, int32_t y) {
 
 void InputCommands::DoKeyDown(int32_t vk) {
     if (windowMode()) {
-        platform_.postMessage(mode_.TargetWindow, WM_KEYDOWN, static_cast<uint8_t>(vk), 0);
+        windows_.postMessage(mode_.TargetWindow, Msg::KeyDown, static_cast<uint8_t>(vk), 0);
         return;
     }
     key(static_cast<uint8_t>(vk), 0);
@@ -130,32 +130,32 @@ void InputCommands::DoKeyDown(int32_t vk) {
 
 void InputCommands::DoKeyUp(int32_t vk) {
     if (windowMode()) {
-        platform_.postMessage(mode_.TargetWindow, WM_KEYUP, static_cast<uint8_t>(vk), 0);
+        windows_.postMessage(mode_.TargetWindow, Msg::KeyUp, static_cast<uint8_t>(vk), 0);
         return;
     }
-    key(static_cast<uint8_t>(vk), KEYEVENTF_KEYUP);
+    key(static_cast<uint8_t>(vk), KeyFlag::KeyUp);
 }
 
 void InputCommands::DoKeyPress(int32_t vk) {
     if (windowMode()) {
-        platform_.postMessage(mode_.TargetWindow, WM_KEYDOWN, static_cast<uint8_t>(vk), 0);
-        platform_.postMessage(mode_.TargetWindow, WM_KEYUP, static_cast<uint8_t>(vk), 0);
+        windows_.postMessage(mode_.TargetWindow, Msg::KeyDown, static_cast<uint8_t>(vk), 0);
+        windows_.postMessage(mode_.TargetWindow, Msg::KeyUp, static_cast<uint8_t>(vk), 0);
         return;
     }
     key(static_cast<uint8_t>(vk), 0);
-    key(static_cast<uint8_t>(vk), KEYEVENTF_KEYUP);
+    key(static_cast<uint8_t>(vk), KeyFlag::KeyUp);
 }
 
 void InputCommands::DoKeyString(const std::string& text, int32_t pause) {
     if (windowMode()) {
-        for (unsigned char c : text) platform_.sendMessage(mode_.TargetWindow, WM_CHAR, c, 0);
+        for (unsigned char c : text) windows_.sendMessage(mode_.TargetWindow, Msg::Char, c, 0);
         return;
     }
     for (unsigned char c : text) {
         uint8_t vk = (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
         key(vk, 0);
-        key(vk, KEYEVENTF_KEYUP);
-        if (pause > 0) platform_.sleep(static_cast<uint32_t>(pause));
+        key(vk, KeyFlag::KeyUp);
+        if (pause > 0) system_.sleep(static_cast<uint32_t>(pause));
     }
 }
 

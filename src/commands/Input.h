@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "platform/WindowControl.h"
 
 namespace mrv {
 
@@ -15,9 +17,10 @@ int32_t PackPoint(int32_t x, int32_t y);
 
 class InputCommands {
 public:
-    InputCommands(Platform& platform, const WindowModeState& mode) : platform_(platform), mode_(mode) {}
+    InputCommands(Input& input, WindowControl& windows, System& system, const WindowModeState& mode)
+        : input_(input), windows_(windows), system_(system), mode_(mode) {}
 
-    // The program's own top-level window, sent with WM_SETFOCUS by DoLUp.
+    // The program's own top-level window, sent with Msg::SetFocus by DoLUp.
     void setOwnWindow(WindowHandle h) { ownWindow_ = h; }
 
     void DoLClick(int32_t x, int32_t y);
@@ -40,7 +43,9 @@ private:
     void post(uint32_t msg, int32_t x, int32_t y);
     void key(uint8_t vk, uint32_t flags);
 
-    Platform& platform_;
+    Input& input_;
+    WindowControl& windows_;
+    System& system_;
     const WindowModeState& mode_;
     WindowHandle ownWindow_ = 0;
 };

@@ -33,14 +33,14 @@ bool appendLine(const std::string& path, const std::string& line, bool create) {
 }  // namespace
 
 bool LogCommands::WriteSessionHeader() {
-    LocalTime t = platform_.localTime();
+    LocalTime t = system_.localTime();
     return appendLine(logPath(), "----- Begin session " + ShortDate(t) + ", " + LongTime(t) + " -----", true);
 }
 
 void LogCommands::WriteLogLine(const std::string& text) {
     // log.txt must exist already: a deleted file is not recreated by a script.
-    appendLine(logPath(), LongTime(platform_.localTime()) + " " + text, false);
-    view_.appendLogLine(cp1251::toUtf8(LongTime(platform_.localTime()) + " " + text));
+    appendLine(logPath(), LongTime(system_.localTime()) + " " + text, false);
+    view_.appendLogLine(cp1251::toUtf8(LongTime(system_.localTime()) + " " + text));
 }
 
 void LogCommands::DoLogWrite(const std::string& text) { WriteLogLine(text); }
@@ -54,7 +54,7 @@ void LogCommands::DoLogClear() { view_.clearLog(); }
 void LogCommands::DoLogShow(int32_t flag) { view_.setLogVisible((flag & 0xFF) != 0); }
 
 bool LogCommands::DoIfTime(int32_t h, int32_t m, int32_t s) {
-    LocalTime t = platform_.localTime();
+    LocalTime t = system_.localTime();
     if (h != t.hour) return false;
     if (m == -1 && s == -1) return true;
     if (m != t.minute) return false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace mrv {
 
@@ -15,8 +15,8 @@ std::string LongTime(const LocalTime& t);
 
 class LogCommands {
 public:
-    LogCommands(Platform& platform, MainView& view, std::string appDir)
-        : platform_(platform), view_(view), appDir_(std::move(appDir)) {}
+    LogCommands(System& system, MainView& view, std::string appDir)
+        : system_(system), view_(view), appDir_(std::move(appDir)) {}
 
     // "----- Begin session <date>, <time> -----", creating log.txt when missing.
     // Returns false when the file cannot be opened.
@@ -32,7 +32,7 @@ public:
 private:
     void WriteLogLine(const std::string& text);
 
-    Platform& platform_;
+    System& system_;
     MainView& view_;
     std::string appDir_;
 };

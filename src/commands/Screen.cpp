@@ -65,7 +65,7 @@ size_t FindColour(const uint32_t* p, size_t n, uint32_t rgb) {
 
 }  // namespace
 
-void Screen::DoGetScreen() { platform_.captureScreen(ScreenSnapshot); }
+void Screen::DoGetScreen() { capture_.captureScreen(ScreenSnapshot); }
 
 std::string Screen::PixelColorText(int32_t x, int32_t y) const {
     uint32_t rgb = 0xFFFFFF;
@@ -132,7 +132,7 @@ bool Screen::DoIfPixelIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const s
 
 void Screen::DoScreenshot(const std::string& appDir) {
     Image shot;
-    platform_.captureScreen(shot);
+    capture_.captureScreen(shot);
     namespace fs = std::filesystem;
     fs::path dir = fs::path(appDir) / "screens";
     std::error_code ec;

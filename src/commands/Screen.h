@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/ScreenCapture.h"
 
 namespace mrv {
 
 class Screen {
 public:
-    explicit Screen(Platform& platform) : platform_(platform) {}
+    explicit Screen(ScreenCapture& capture) : capture_(capture) {}
 
     Image ScreenSnapshot;  // empty until the first DoGetScreen
 
@@ -25,7 +25,7 @@ public:
     void DoScreenshot(const std::string& appDir);
 
 private:
-    Platform& platform_;
+    ScreenCapture& capture_;
 };
 
 // The colour a colour argument stands for, as 0x00RRGGBB; false when no pixel

@@ -6,7 +6,7 @@ namespace mrv {
 
 void Sounds::PlaySoundFile(const std::string& path) {
     if (settings_.SoundsOn != 1) return;
-    platform_.playSound(appDir_ + path);
+    system_.playSound(appDir_ + path);
 }
 
 }  // namespace mrv

@@ -2,7 +2,7 @@
 // The program's and the scripts' sounds, played when the settings allow.
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace mrv {
 
@@ -10,15 +10,15 @@ struct Settings;
 
 class Sounds {
 public:
-    Sounds(Platform& platform, const Settings& settings, std::string appDir)
-        : platform_(platform), settings_(settings), appDir_(std::move(appDir)) {}
+    Sounds(System& system, const Settings& settings, std::string appDir)
+        : system_(system), settings_(settings), appDir_(std::move(appDir)) {}
 
     void PlaySoundFile(const std::string& path);
     void DoSound(const std::string& name) { PlaySoundFile("sound/" + name); }
     void DoBeep() { PlaySoundFile("sound/beep.wav"); }
 
 private:
-    Platform& platform_;
+    System& system_;
     const Settings& settings_;
     std::string appDir_;
 };

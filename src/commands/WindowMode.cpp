@@ -16,16 +16,16 @@ void WindowModeState::WindowModeOff(MainView& view) {
     view.setWindowModeLabel(false);
 }
 
-void WindowModeState::Timer1Timer(Platform& platform, MainView& view) {
+void WindowModeState::Timer1Timer(Input& input, WindowControl& windows, MainView& view) {
     if (WindowMode) return;
-    Point p = platform.getCursorPos();
-    auto w = static_cast<uint32_t>(platform.windowFromPoint(p));
+    Point p = input.getCursorPos();
+    auto w = static_cast<uint32_t>(windows.windowFromPoint(p));
     if (w == DisplayedWindow) return;
     DisplayedWindow = w;
-    uint32_t pid = platform.windowProcessId(static_cast<WindowHandle>(w));
+    uint32_t pid = windows.windowProcessId(static_cast<WindowHandle>(w));
     // An unreadable executable shows an empty name; the handle no longer differs,
     // so the lookup is not retried on every tick.
-    view.setWindowUnderCursor(w, pid, FileNamePart(platform.processExePath(pid)));
+    view.setWindowUnderCursor(w, pid, FileNamePart(windows.processExePath(pid)));
 }
 
 std::string FileNamePart(const std::string& path) {

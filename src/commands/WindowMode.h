@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Input.h"
+#include "platform/WindowControl.h"
 
 namespace mrv {
 
@@ -21,7 +22,7 @@ public:
     void WindowModeOff(MainView& view);
     void DoSetWnd(int32_t handle) { TargetWindow = handle; }
     // One tick of the 333 ms tracking timer.
-    void Timer1Timer(Platform& platform, MainView& view);
+    void Timer1Timer(Input& input, WindowControl& windows, MainView& view);
 };
 
 // File-name part of a path ("/usr/bin/xterm" -> "xterm").

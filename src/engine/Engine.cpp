@@ -2,18 +2,17 @@
 
 #include "core/ScriptError.h"
 #include "core/TextLines.h"
-#include "platform/Platform.h"
 
 namespace mrv {
 
-Engine::Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir)
-    : values_(platform),
-      screen_(platform),
-      input_(platform, windowMode_),
-      log_(platform, view, appDir),
-      sounds_(platform, settings_, appDir),
+Engine::Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir)
+    : values_(desktop.input),
+      screen_(desktop.capture),
+      input_(desktop.input, desktop.windows, desktop.system, windowMode_),
+      log_(desktop.system, view, appDir),
+      sounds_(desktop.system, settings_, appDir),
       tray_(view, loop),
-      platform_(platform),
+      desktop_(desktop),
       loop_(loop),
       view_(view),
       appDir_(std::move(appDir)) {}
@@ -93,8 +92,8 @@ void Engine::cmdOnClick() {
     stopTimers();
     reapWorkers();
     worker_ = std::make_shared<TmyTread>(
-        loop_, platform_, [this] { return runStep(); }, settings_.GentleMode, settings_.PriorityLevel,
-        [this] { platform_.flush(); });
+        loop_, desktop_.system, [this] { return runStep(); }, settings_.GentleMode, settings_.PriorityLevel,
+        [this] { desktop_.input.flush(); });
     worker_->Start();
 
     sounds_.PlaySoundFile("sound/play.wav");

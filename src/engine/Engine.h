@@ -19,16 +19,15 @@
 #include "core/UiLoop.h"
 #include "engine/Values.h"
 #include "engine/Worker.h"
+#include "platform/Desktop.h"
 
 namespace mrv {
-
-class Platform;
 
 enum RunStateValue : int32_t { kIdle = 0, kPlaying = 1, kRecording = 2 };
 
 class Engine {
 public:
-    Engine(Platform& platform, UiLoop& loop, MainView& view, std::string appDir);
+    Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -66,7 +65,7 @@ public:
     Tray& tray() { return tray_; }
 
     const std::string& AppDir() const { return appDir_; }
-    Platform& platform() { return platform_; }
+    const Desktop& desktop() const { return desktop_; }
     MainView& view() { return view_; }
 
     // Start and stop, as the buttons, the tray menu, the hotkeys and HALT call them.
@@ -124,7 +123,7 @@ private:
     Tray tray_;
     std::function<void()> stopRecording_;
 
-    Platform& platform_;
+    Desktop desktop_;
     UiLoop& loop_;
     MainView& view_;
     std::string appDir_;

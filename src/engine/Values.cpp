@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/ScriptError.h"
-#include "platform/Platform.h"
+#include "platform/Input.h"
 
 namespace mrv {
 namespace {
@@ -76,8 +76,8 @@ bool StrToInt(const std::string& text, int32_t& out) {
     return true;
 }
 
-Values::Values(Platform& platform)
-    : platform_(platform),
+Values::Values(Input& input)
+    : input_(input),
       random_(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
 
 const std::vector<std::pair<std::string, int32_t>>& Values::ConstantTable() {
@@ -120,8 +120,8 @@ int32_t Values::randomValue(const std::string& field) {
 
 int32_t Values::GetVar(const std::string& name) {
     if (name.empty() || name[0] != '$') return 0;
-    if (name == "$_XMOUSE") return platform_.getCursorPos().x;
-    if (name == "$_YMOUSE") return platform_.getCursorPos().y;
+    if (name == "$_XMOUSE") return input_.getCursorPos().x;
+    if (name == "$_YMOUSE") return input_.getCursorPos().y;
     if (name == "$_RETURN1") return FoundPixelX;
     if (name == "$_RETURN2") return FoundPixelY;
     const Slot* s = find(name);

@@ -11,7 +11,7 @@
 
 namespace mrv {
 
-class Platform;
+class Input;
 
 // Integer conversion of a whole text: leading spaces, an optional sign, then
 // decimal digits or a hexadecimal prefix ($, X, 0X) and up to eight hex digits.
@@ -26,7 +26,7 @@ public:
         int32_t value = 0;
     };
 
-    explicit Values(Platform& platform);
+    explicit Values(Input& input);
 
     // Field to integer; throws ScriptError when the field is no value.
     int32_t EvalArg(const std::string& field);
@@ -53,7 +53,7 @@ private:
     void requireName(const std::string& name) const;
     void create(const std::string& name, int32_t value);
 
-    Platform& platform_;
+    Input& input_;
     std::array<Slot, kVariableSlots> variables_{};
     std::mt19937 random_;
 };

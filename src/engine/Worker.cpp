@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace mrv {
 namespace {
@@ -22,10 +22,10 @@ inline void cpuRelax() {
 
 }  // namespace
 
-TmyTread::TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel,
+TmyTread::TmyTread(UiLoop& loop, System& system, Step step, int32_t gentle, int32_t priorityLevel,
                    std::function<void()> afterSteps)
     : loop_(loop),
-      platform_(platform),
+      system_(system),
       step_(std::move(step)),
       afterSteps_(std::move(afterSteps)),
       gentle_(gentle),
@@ -93,7 +93,7 @@ void TmyTread::Abandon() {
 
 void TmyTread::Execute() {
     // Priority levels 0..4 map to two steps below normal .. two steps above.
-    if (priorityLevel_ >= 0 && priorityLevel_ <= 4) platform_.setCurrentThreadPriority(priorityLevel_ - 2);
+    if (priorityLevel_ >= 0 && priorityLevel_ <= 4) system_.setCurrentThreadPriority(priorityLevel_ - 2);
     setState(State::Running);
     while (!terminated_.load()) {
         if (!handOver()) break;
@@ -104,7 +104,7 @@ void TmyTread::Execute() {
         }
         setState(State::Running);
         if (terminated_.load()) break;
-        if (gentle_ == 1) platform_.sleep(11);
+        if (gentle_ == 1) system_.sleep(11);
     }
     setState(State::Ended);
 }

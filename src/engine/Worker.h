@@ -11,7 +11,7 @@
 
 namespace mrv {
 
-class Platform;
+class System;
 
 class TmyTread : public std::enable_shared_from_this<TmyTread> {
 public:
@@ -20,7 +20,7 @@ public:
     using Step = std::function<bool()>;
 
     // afterSteps runs on the loop's thread whenever a run of steps ends there.
-    TmyTread(UiLoop& loop, Platform& platform, Step step, int32_t gentle, int32_t priorityLevel,
+    TmyTread(UiLoop& loop, System& system, Step step, int32_t gentle, int32_t priorityLevel,
              std::function<void()> afterSteps = {});
     ~TmyTread();
     TmyTread(const TmyTread&) = delete;
@@ -48,7 +48,7 @@ private:
     void setState(State s);
 
     UiLoop& loop_;
-    Platform& platform_;
+    System& system_;
     Step step_;
     std::function<void()> afterSteps_;
     const int32_t gentle_;

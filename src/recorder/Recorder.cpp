@@ -49,7 +49,7 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::loadLibrary() {
-    if (!library_) library_ = engine_.platform().loadHookLibrary(libraryPath_);
+    if (!library_) library_ = engine_.desktop().hooks.loadHookLibrary(libraryPath_);
     return library_ != nullptr;
 }
 
@@ -71,7 +71,7 @@ void Recorder::cmdRecordClick() {
     view.hideEditor();
     engine_.beginRecording();
     PendingPress = PendingButton::None;
-    LastEventTick = engine_.platform().tickCount();
+    LastEventTick = engine_.desktop().system.tickCount();
     engine_.sounds().PlaySoundFile("sound/record.wav");
     view.setControlsEnabled(kCmdOn | kCmdRecord | kTrayRecord | kTrayPlay | kTrayEditor, false);
     if (engine_.settings().BalloonsOn == 1) engine_.tray().ShowTrayBalloon("Запись сценария запущено");
@@ -123,18 +123,18 @@ void Recorder::release(const char* up, const char* click) {
 
 int32_t Recorder::RecordHookProc(int32_t code, const HookRecord& record) {
     if (code < 0) return 0;  // nothing to pass on to: the library keeps no chain
-    Platform& platform = engine_.platform();
-    EventDelay = static_cast<int32_t>(platform.tickCount() - LastEventTick);
+    const Desktop& desktop = engine_.desktop();
+    EventDelay = static_cast<int32_t>(desktop.system.tickCount() - LastEventTick);
     WaitLine = MakeWaitLine(EventDelay);
     const bool recordMoves = engine_.settings().RecordMoves == 1;
 
     switch (record.message) {
-    case WM_MOUSEMOVE: {
+    case Msg::MouseMove: {
         LastMouseX = record.paramL;
         LastMouseY = record.paramH;
         if (engine_.windowMode().WindowMode) {
             Point p{LastMouseX, LastMouseY};
-            platform.screenToClient(engine_.windowMode().TargetWindow, p);
+            desktop.windows.screenToClient(engine_.windowMode().TargetWindow, p);
             LastMouseX = p.x;
             LastMouseY = p.y;
         }
@@ -148,22 +148,24 @@ int32_t Recorder::RecordHookProc(int32_t code, const HookRecord& record) {
         }
         break;
     }
-    case WM_LBUTTONDOWN: press(PendingButton::Left, "LDOWN", "LUP"); break;
-    case WM_LBUTTONUP: release("LUP", "LCLICK"); break;
-    case WM_RBUTTONDOWN: press(PendingButton::Right, "RDOWN", "RUP"); break;
-    case WM_RBUTTONUP: release("RUP", "RCLICK"); break;
-    case WM_KEYDOWN:
-    case WM_KEYUP: {
+    case Msg::LButtonDown: press(PendingButton::Left, "LDOWN", "LUP"); break;
+    case Msg::LButtonUp: release("LUP", "LCLICK"); break;
+    case Msg::RButtonDown: press(PendingButton::Right, "RDOWN", "RUP"); break;
+    case Msg::RButtonUp: release("RUP", "RCLICK"); break;
+    case Msg::KeyDown:
+    case Msg::KeyUp: {
         int32_t key = fixedKeyCode(record.paramH);
-        if (key < 0) key = static_cast<int32_t>(platform.mapVirtualKey(static_cast<uint32_t>(record.paramH), MAPVK_VSC_TO_VK));
+        if (key < 0)
+            key = static_cast<int32_t>(
+                desktop.input.mapVirtualKey(static_cast<uint32_t>(record.paramH), MapVk::VscToVk));
         if (EventDelay > 0) append(WaitLine);
-        append((record.message == WM_KEYDOWN ? "KEYDOWN(" : "KEYUP(") + std::to_string(key) + ")");
+        append((record.message == Msg::KeyDown ? "KEYDOWN(" : "KEYUP(") + std::to_string(key) + ")");
         break;
     }
     default: break;  // Alt-held keys, middle button, wheel: not recorded
     }
 
-    if (recordMoves || record.message != WM_MOUSEMOVE) LastEventTick = platform.tickCount();
+    if (recordMoves || record.message != Msg::MouseMove) LastEventTick = desktop.system.tickCount();
     return 0;
 }
 

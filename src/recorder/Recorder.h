@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/HookLoader.h"
 
 namespace mrv {
 

@@ -46,7 +46,7 @@ protected:
         home = dir.path().toStdString() + "/";
     }
     void create() {
-        auto observed = std::make_unique<ObservedMain>(platform, home, home);
+        auto observed = std::make_unique<ObservedMain>(platform.desktop(), home, home);
         observed_ = observed.get();
         main = std::move(observed);
         main->messageBoxHook = [this](const QString& t) { messages << t; };

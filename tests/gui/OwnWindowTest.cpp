@@ -21,7 +21,7 @@ TEST(OwnWindow, LupInWindowModePostsTheMainWindowsCurrentHandle) {
         f << "LUP(5,6)\r\n";
     }
     FakePlatform platform;
-    frmMain main(platform, home, home);
+    frmMain main(platform.desktop(), home, home);
     main.messageBoxHook = [](const QString&) {};
     main.show();
     ASSERT_TRUE(main.LoadScript(QString::fromStdString(home + "s.mvs")));

@@ -67,7 +67,7 @@ TEST_F(LogTest, TimeTestsWithWildcards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         platform.setLocalTime(c.now);
-        engine = std::make_unique<Engine>(platform, loop, view, dir.path());  // from line 1
+        engine = std::make_unique<Engine>(platform.desktop(), loop, view, dir.path());  // from line 1
         load({c.line, "SETVAR($A,1)", "END_IF"});
         engine->ExecuteLine(0);
         EXPECT_EQ(engine->currentLine(), c.runsBlock ? 0 : 2);

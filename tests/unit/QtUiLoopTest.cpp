@@ -20,7 +20,7 @@ TEST(QtUiLoop, RunsAScriptWithWaitsToItsEndOnTheLoopThread) {
     TempDir dir;
     view.mode = RepeatMode::Limit;
     view.limit = "2";
-    Engine engine(platform, loop, view, dir.path());
+    Engine engine(platform.desktop(), loop, view, dir.path());
     engine.setScriptLines({"INC($A)", "SETVAR($A,1,1)", "WAITMS(20)", "INC($A)", "LOGWRITE(a,$A)"});
 
     // A stopped timer never fires; calls posted from other threads arrive.

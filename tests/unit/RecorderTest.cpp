@@ -49,7 +49,7 @@ protected:
         while (loop.runOne()) {
         }
     }
-    void move(uint32_t t, int32_t x, int32_t y) { at(t, WM_MOUSEMOVE, x, y); }
+    void move(uint32_t t, int32_t x, int32_t y) { at(t, Msg::MouseMove, x, y); }
     const Lines& lines() const { return engine->scriptLines(); }
 
     std::shared_ptr<FakeHook::Log> hook = std::make_shared<FakeHook::Log>();
@@ -79,8 +79,8 @@ TEST_F(RecorderTest, StartAndStopAroundARecording) {
     record();              // and so is a second recording
     EXPECT_EQ(hook->sethook, 1);
 
-    at(1200, WM_KEYDOWN, 0, 0x1E);
-    at(1300, WM_KEYUP, 0, 0x1E);
+    at(1200, Msg::KeyDown, 0, 0x1E);
+    at(1300, Msg::KeyUp, 0, 0x1E);
     engine->cmdOffClick();
     EXPECT_EQ(engine->runState(), kIdle);
     EXPECT_EQ(hook->killhook, 1);
@@ -124,11 +124,11 @@ TEST_F(RecorderTest, AMissingLibraryIsReportedAtStartAndStop) {
 TEST_F(RecorderTest, ClicksWithoutRecordedMoves) {
     record();
     move(1100, 10, 20);  // moves are not written and do not move the time reference
-    at(1300, WM_LBUTTONDOWN);
-    at(1750, WM_LBUTTONUP);  // 450 ms: quick
+    at(1300, Msg::LButtonDown);
+    at(1750, Msg::LButtonUp);  // 450 ms: quick
     move(1800, 30, 40);
-    at(2000, WM_RBUTTONDOWN);
-    at(2451, WM_RBUTTONUP);  // 451 ms: slow
+    at(2000, Msg::RButtonDown);
+    at(2451, Msg::RButtonUp);  // 451 ms: slow
     EXPECT_EQ(lines(), (Lines{"WAITMS(300)", "LCLICK(10,20)", "WAITMS(250)", "RDOWN(30,40)", "WAITMS(451)",
                               "RUP(30,40)"}));
 }
@@ -137,9 +137,9 @@ TEST_F(RecorderTest, AQuickReleaseRemovesWhateverLineIsLast) {
     changeSettings([](Settings& s) { s.RecordMoves = 1; });
     record();
     move(1100, 5, 5);
-    at(1200, WM_LBUTTONDOWN);
+    at(1200, Msg::LButtonDown);
     move(1300, 6, 6);
-    at(1400, WM_LBUTTONUP);  // 100 ms after the move: the MOVE line goes
+    at(1400, Msg::LButtonUp);  // 100 ms after the move: the MOVE line goes
     EXPECT_EQ(lines(), (Lines{"WAITMS(100)", "MOVE(5,5)", "WAITMS(100)", "LDOWN(5,5)", "WAITMS(100)",
                               "LCLICK(6,6)"}));
 }
@@ -147,9 +147,9 @@ TEST_F(RecorderTest, AQuickReleaseRemovesWhateverLineIsLast) {
 TEST_F(RecorderTest, ASecondPressWithoutReleaseClosesTheFirst) {
     record();
     move(1000, 7, 8);
-    at(1000, WM_LBUTTONDOWN);  // same tick: the press still gets WAITMS(0)
-    at(1600, WM_LBUTTONDOWN);
-    at(1700, WM_RBUTTONDOWN);  // another button: no forced release
+    at(1000, Msg::LButtonDown);  // same tick: the press still gets WAITMS(0)
+    at(1600, Msg::LButtonDown);
+    at(1700, Msg::RButtonDown);  // another button: no forced release
     EXPECT_EQ(lines(), (Lines{"WAITMS(0)", "LDOWN(7,8)", "WAITMS(50)", "LUP(7,8)", "WAITMS(600)", "LDOWN(7,8)",
                               "WAITMS(100)", "RDOWN(7,8)"}));
 }
@@ -159,26 +159,26 @@ TEST_F(RecorderTest, MovesAtTheLastPositionWriteNothingEvenInALaterRecording) {
     record();
     move(1100, 50, 60);
     move(1500, 50, 60);  // same place: nothing, but the pause is lost
-    at(1600, WM_KEYDOWN, 0, 0x1C);
-    at(1600, WM_KEYUP, 0, 0x1C);  // same tick: no wait line
+    at(1600, Msg::KeyDown, 0, 0x1C);
+    at(1600, Msg::KeyUp, 0, 0x1C);  // same tick: no wait line
     engine->cmdOffClick();
     EXPECT_EQ(lines(), (Lines{"WAITMS(100)", "MOVE(50,60)", "WAITMS(100)", "KEYDOWN(13)", "KEYUP(13)"}));
     record();
     move(2000, 50, 60);
-    at(2100, WM_LBUTTONDOWN);
+    at(2100, Msg::LButtonDown);
     EXPECT_EQ(lines(), (Lines{"WAITMS(100)", "LDOWN(50,60)"}));
 }
 
 TEST_F(RecorderTest, AClickBeforeAnyMoveIsAtTheOrigin) {
     record();
-    at(1200, WM_LBUTTONDOWN);
-    at(1300, WM_LBUTTONUP);
+    at(1200, Msg::LButtonDown);
+    at(1300, Msg::LButtonUp);
     EXPECT_EQ(lines(), (Lines{"WAITMS(200)", "LCLICK(0,0)"}));
 }
 
 TEST_F(RecorderTest, AQuickReleaseIntoAnEmptyScriptWritesTheClickAlone) {
     record();
-    at(1100, WM_LBUTTONUP);
+    at(1100, Msg::LButtonUp);
     EXPECT_EQ(lines(), (Lines{"LCLICK(0,0)"}));
 }
 
@@ -188,7 +188,7 @@ TEST_F(RecorderTest, WindowModeRecordsClientCoordinates) {
     engine->windowMode().TargetWindow = 555;
     record();
     move(1100, 40, 210);
-    at(1700, WM_RBUTTONDOWN);
+    at(1700, Msg::RButtonDown);
     EXPECT_EQ(lines(), (Lines{"WAITMS(700)", "RDOWN(-60,10)"}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(RecorderTest, KeyCodesFromTheTableOrTheLayout) {
     };
     for (auto [scan, line] : cases) {
         engine->setScriptLines({});
-        at(1000, WM_KEYDOWN, 0, scan);
+        at(1000, Msg::KeyDown, 0, scan);
         EXPECT_EQ(lines(), (Lines{line})) << std::hex << scan;
     }
     // Keys with Alt held, the middle button and the wheel write nothing.
@@ -212,7 +212,7 @@ TEST_F(RecorderTest, KeyCodesFromTheTableOrTheLayout) {
 TEST_F(RecorderTest, RecordsQueuedBeforeAStopAreDropped) {
     record();
     platform.setTickCount(1500);
-    hook->callback(HookRecord{WM_KEYDOWN, 0, 0x1E, 0, 0});  // queued, not yet handled
+    hook->callback(HookRecord{Msg::KeyDown, 0, 0x1E, 0, 0});  // queued, not yet handled
     engine->cmdOffClick();
     while (loop.runOne()) {
     }

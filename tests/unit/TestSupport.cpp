@@ -21,7 +21,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-EngineTest::EngineTest() { engine = std::make_unique<Engine>(platform, loop, view, dir.path()); }
+EngineTest::EngineTest() { engine = std::make_unique<Engine>(platform.desktop(), loop, view, dir.path()); }
 
 EngineTest::~EngineTest() {
     // Let a running worker see its stop and end before the engine goes.

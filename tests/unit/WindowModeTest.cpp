@@ -11,7 +11,7 @@ protected:
         platform.addWindow({200, 50, 50, 100, 100, 22, "/opt/app/bin/editor"});  // a child lying above
         platform.addWindow({300, 600, 0, 700, 100, 33, ""});                     // unreadable executable
     }
-    void tick() { engine->windowMode().Timer1Timer(platform, view); }
+    void tick() { engine->windowMode().Timer1Timer(platform, platform, view); }
 };
 
 TEST_F(WindowModeTest, LabelsFollowThePointerOnlyWhenTheWindowChanges) {

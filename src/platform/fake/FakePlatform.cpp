@@ -164,8 +164,8 @@ void FakePlatform::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_
 
 uint32_t FakePlatform::mapVirtualKey(uint32_t code, uint32_t mapType) {
     uint32_t r = 0;
-    if (mapType == MAPVK_VK_TO_VSC && code < 256) r = keys::vkToScan(static_cast<uint8_t>(code));
-    if (mapType == MAPVK_VSC_TO_VK && code < 256) r = keys::scanToVk(static_cast<uint8_t>(code));
+    if (mapType == MapVk::VkToVsc && code < 256) r = keys::vkToScan(static_cast<uint8_t>(code));
+    if (mapType == MapVk::VscToVk && code < 256) r = keys::scanToVk(static_cast<uint8_t>(code));
     std::lock_guard lock(mutex_);
     record({"MapVirtualKeyA", {code, mapType}, {}, hex(r, 2)});
     return r;

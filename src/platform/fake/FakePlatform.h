@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Desktop.h"
 
 namespace mrv {
 
@@ -25,7 +25,12 @@ struct PlatformCall {
     std::string toString() const;
 };
 
-class FakePlatform : public Platform {
+class FakePlatform : public DesktopBackend,
+                     public Input,
+                     public WindowControl,
+                     public ScreenCapture,
+                     public System,
+                     public HookLoader {
 public:
     struct Window {
         WindowHandle handle = 0;
@@ -54,27 +59,33 @@ public:
     void clearCalls();
     Point cursor() const;
 
-    // Platform
+    // All its capabilities, recording into the one list of calls.
+    Desktop desktop() override { return {*this, *this, *this, *this, *this, nullptr}; }
+
+    // Input
     Point getCursorPos() override;
     void setCursorPos(int32_t x, int32_t y) override;
     void mouseEvent(uint32_t flags, int32_t dx, int32_t dy, int32_t data, uintptr_t extraInfo) override;
     void keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) override;
     uint32_t mapVirtualKey(uint32_t code, uint32_t mapType) override;
+    // WindowControl
     bool postMessage(WindowHandle hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     intptr_t sendMessage(WindowHandle hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     WindowHandle windowFromPoint(Point p) override;
     uint32_t windowProcessId(WindowHandle hwnd) override;
     std::string processExePath(uint32_t pid) override;
     bool screenToClient(WindowHandle hwnd, Point& p) override;
+    // ScreenCapture
     void captureScreen(Image& out) override;
+    // System
     void sleep(uint32_t ms) override;
     uint32_t tickCount() override;
     LocalTime localTime() override;
     void setCurrentThreadPriority(int priority) override;
     void playSound(const std::string& path) override;
     bool openWithDesktop(const std::string& target) override;
+    // HookLoader
     std::unique_ptr<HookLibrary> loadHookLibrary(const std::string& fullPath) override;
-    HotkeyService* hotkeys() override { return nullptr; }
 
 private:
     void record(PlatformCall call);

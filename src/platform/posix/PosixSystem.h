@@ -1,24 +1,21 @@
 #pragma once
-// The parts of the platform that are the operating system's rather than the
-// desktop's: time, sleeping, thread priority, processes, sounds, opening files
-// and loading the hook library. Desktop backends derive from it.
+// The operating system's services on POSIX: time, sleeping, thread priority,
+// sounds and opening files; and the executable of a process (/proc).
 #include <functional>
+#include <string>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace mrv {
 
-class PosixSystem : public Platform {
+class PosixSystem : public System {
 public:
     void sleep(uint32_t ms) override;
     uint32_t tickCount() override;
     LocalTime localTime() override;
     void setCurrentThreadPriority(int priority) override;
-    std::string processExePath(uint32_t pid) override;
     void playSound(const std::string& path) override;
     bool openWithDesktop(const std::string& target) override;
-    std::unique_ptr<HookLibrary> loadHookLibrary(const std::string& fullPath) override;
-    HotkeyService* hotkeys() override { return nullptr; }
 
     // Who plays sounds (the windows bring a player of their own); none: silence.
     void setSoundPlayer(std::function<void(const std::string&)> player) { soundPlayer_ = std::move(player); }
@@ -26,5 +23,8 @@ public:
 private:
     std::function<void(const std::string&)> soundPlayer_;
 };
+
+// The full path of a process's executable; empty when it cannot be read.
+std::string ReadProcessExePath(uint32_t pid);
 
 }  // namespace mrv

@@ -1,0 +1,21 @@
+#pragma once
+// System-wide hotkeys. A code is a virtual-key code plus 0x4000 for Ctrl and
+// 0x8000 for Alt (0x2000 Shift, 0x10000 Win).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace mrv {
+
+class HotkeyService {
+public:
+    using Pressed = std::function<void(uint32_t code)>;
+    virtual ~HotkeyService() = default;
+    virtual uint32_t textToCode(const std::string& text) = 0;  // 0 when the text names no key
+    virtual bool registerHotkey(uint32_t code) = 0;
+    virtual void unregisterHotkey(uint32_t code) = 0;
+    virtual void unregisterAll() = 0;
+    virtual void setPressedHandler(Pressed handler) = 0;
+};
+
+}  // namespace mrv

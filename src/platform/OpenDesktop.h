@@ -1,0 +1,26 @@
+#pragma once
+// The one place that picks the desktop backend, for the windows and the player:
+// the recording fake for a dry run, otherwise the X display.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace mrv {
+
+struct DesktopOptions {
+    // A dry run touches nothing: every call is handed to trace instead, sleeps
+    // are slept, and a capture gives screen.
+    bool dryRun = false;
+    std::function<void(const PlatformCall&)> trace;
+    Image screen;
+    // Who plays the sounds on the real desktop (none: silence).
+    std::function<void(const std::string&)> playSound;
+};
+
+// nullptr and a reason when the desktop cannot be reached (no X display).
+std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string& error);
+
+}  // namespace mrv
