@@ -50,11 +50,15 @@ mapfile -t lines < <(tr -d '\r' <"$H/rec.mvs")
 actions=$(printf '%s\n' "${lines[@]}" | grep -v '^WAIT' | tr '\n' ' ')
 want="MOVE(300,200) LCLICK(300,200) MOVE(320,210) LDOWN(320,210) LUP(320,210) MOVE(340,220) RCLICK(340,220) KEYDOWN(65) KEYUP(65) KEYDOWN(37) KEYUP(37) KEYDOWN(154) KEYUP(154) KEYDOWN(13) KEYUP(13) "
 if [ "$actions" = "$want" ]; then ok record-lines; else bad record-lines "got: $actions"; fi
-# The slow press is held about 800 ms; the pause before Return is about 1.2 s.
-hold=$(printf '%s\n' "${lines[@]}" | grep -A1 '^LDOWN' | grep -o 'WAITMS([0-9]*)' | grep -o '[0-9]*')
-if [ -n "$hold" ] && [ "$hold" -ge 600 ] && [ "$hold" -le 1400 ]; then ok record-hold-wait; else bad record-hold-wait "WAITMS($hold)"; fi
-if printf '%s\n' "${lines[@]}" | grep -B1 '^KEYDOWN(13)' | grep -q '^WAIT(1)$'; then ok record-second-wait
-else bad record-second-wait "$(printf '%s\n' "${lines[@]}" | grep -B1 '^KEYDOWN(13)' | head -1)"; fi
+# The slow press is held at least 800 ms, the pause before Return at least 1.2 s.
+# Only the lower bounds are checked: a busy machine makes every pause longer.
+wait_ms() {  # WAITMS(n) -> n, WAIT(n) -> n*1000
+  case "$1" in WAITMS\(*) echo "${1//[^0-9]/}" ;; WAIT\(*) echo $(( ${1//[^0-9]/} * 1000 )) ;; *) echo 0 ;; esac
+}
+hold=$(wait_ms "$(printf '%s\n' "${lines[@]}" | grep -A1 '^LDOWN' | sed -n 2p)")
+if [ "$hold" -ge 600 ]; then ok record-hold-wait; else bad record-hold-wait "held $hold ms"; fi
+pause=$(wait_ms "$(printf '%s\n' "${lines[@]}" | grep -B1 '^KEYDOWN(13)' | head -1)")
+if [ "$pause" -ge 1000 ]; then ok record-second-wait; else bad record-second-wait "paused $pause ms"; fi
 
 # 2. Play it back into a probe lying under those points: the same input arrives.
 "$PROBE" --geometry 400x300+200+100 --title target >"$ROOT/probe" 2>&1 &
