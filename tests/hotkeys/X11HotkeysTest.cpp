@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -228,6 +230,25 @@ TEST_F(X11HotkeysTest, KeymapChangeGrabsAgain) {
     XSync(d, False);
     EXPECT_TRUE(arrived);
     EXPECT_EQ(got.at(0), kCtrlF1);
+}
+
+TEST_F(X11HotkeysTest, PumpThreadDeliversPressesUntilDestroyed) {
+    ASSERT_TRUE(hk->registerHotkey(kCtrlF1));
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<uint32_t> pumped;
+    hk->setPressedHandler([&](uint32_t code) {
+        std::lock_guard lock(m);
+        pumped.push_back(code);
+        cv.notify_all();
+    });
+    {
+        X11HotkeyPump pump(*hk);
+        xdotool("key ctrl+F1 ctrl+alt+F12");
+        std::unique_lock lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return pumped.size() == 2; }));
+    }
+    EXPECT_EQ(pumped, (std::vector<uint32_t>{kCtrlF1, kMarker}));
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 // server and may read presses into the connection's queue without the fd
 // becoming readable again, so call processPending() after registering too.
 // Every call must come from one thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/Platform.h"
 
@@ -42,6 +44,24 @@ private:
     struct Impl;
     explicit X11Hotkeys(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// For a program whose loop cannot watch a file descriptor (the command-line
+// player): a thread that reads the service's presses until the pump is
+// destroyed. From its start the service belongs to that thread: register
+// everything first, and let the pressed handler only hand the press on (post
+// it to the loop). Destroying the pump stops and joins the thread.
+class X11HotkeyPump {
+public:
+    explicit X11HotkeyPump(X11Hotkeys& service);
+    ~X11HotkeyPump();
+    X11HotkeyPump(const X11HotkeyPump&) = delete;
+    X11HotkeyPump& operator=(const X11HotkeyPump&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
 };
 
 }  // namespace mrv
