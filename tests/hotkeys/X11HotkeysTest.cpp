@@ -1,8 +1,5 @@
 // The X11 hotkey service against the X server in $DISPLAY (started by
 // xvfb-run), keys pressed with xdotool as a user would press them.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -19,11 +16,18 @@
 #include "platform/HotkeyNames.h"
 #include "platform/x11/X11Hotkeys.h"
 
+// X headers last: their macros (None, Bool) clash with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
 namespace mrv {
 namespace {
 
 constexpr uint32_t kCtrlF1 = kHotkeyCtrl | 0x70, kCtrlF2 = kHotkeyCtrl | 0x71, kCtrlF3 = kHotkeyCtrl | 0x72;
-constexpr uint32_t kMarker = kHotkeyCtrl | kHotkeyAlt | 0x7B;  // ctrl+alt+F12
+// Not Ctrl+Alt with a function key: the server's keymap takes those for
+// switching consoles and no client sees them.
+constexpr uint32_t kMarker = kHotkeyCtrl | kHotkeyShift | 0x7B;  // ctrl+shift+F12
 
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
 
@@ -110,7 +114,7 @@ protected:
     // Presses the marker and returns every code that arrived up to it: as the
     // server keeps events in order, anything else pressed before is in there.
     std::vector<uint32_t> codesUntilMarker() {
-        xdotool("key ctrl+alt+F12");
+        xdotool("key ctrl+shift+F12");
         EXPECT_TRUE(waitOn(hk->fd(), [this] {
             hk->processPending();
             return !got.empty() && got.back() == kMarker;
@@ -171,9 +175,15 @@ TEST_F(X11HotkeysTest, StopWorksWhileTheScriptHoldsModifiers) {
     xdotool("keydown shift");
     xdotool("key ctrl+F3");
     xdotool("keyup shift");
-    xdotool("key super+alt+ctrl+F3 ctrl+F3");
+    xdotool("key super+shift+ctrl+F3 ctrl+F3");
     EXPECT_EQ(codesUntilMarker(),
-              (std::vector<uint32_t>{kCtrlF3 | kHotkeyShift, kCtrlF3 | kHotkeyAlt | kHotkeyWin, kCtrlF3}));
+              (std::vector<uint32_t>{kCtrlF3 | kHotkeyShift, kCtrlF3 | kHotkeyShift | kHotkeyWin, kCtrlF3}));
+    // Alt held: a letter, as Ctrl+Alt with a function key never reaches a client.
+    for (uint32_t code : StopHotkeyVariants(kHotkeyCtrl | 0x53)) ASSERT_TRUE(hk->registerHotkey(code));
+    xdotool("keydown alt");
+    xdotool("key ctrl+s");
+    xdotool("keyup alt");
+    EXPECT_EQ(codesUntilMarker(), std::vector<uint32_t>{kHotkeyCtrl | kHotkeyAlt | 0x53});
 }
 
 TEST_F(X11HotkeysTest, HeldCombinationsAreKeptOnceAndAllGoAtTheEnd) {
@@ -194,7 +204,7 @@ TEST_F(X11HotkeysTest, HeldCombinationsAreKeptOnceAndAllGoAtTheEnd) {
     hk.reset();
     OtherClient other;
     EXPECT_TRUE(other.grab(XK_F1, ControlMask));
-    EXPECT_TRUE(other.grab(XK_F12, ControlMask | Mod1Mask));
+    EXPECT_TRUE(other.grab(XK_F12, ControlMask | ShiftMask));
 }
 
 TEST_F(X11HotkeysTest, KeymapChangeGrabsAgain) {
@@ -244,7 +254,7 @@ TEST_F(X11HotkeysTest, PumpThreadDeliversPressesUntilDestroyed) {
     });
     {
         X11HotkeyPump pump(*hk);
-        xdotool("key ctrl+F1 ctrl+alt+F12");
+        xdotool("key ctrl+F1 ctrl+shift+F12");
         std::unique_lock lock(m);
         EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return pumped.size() == 2; }));
     }
