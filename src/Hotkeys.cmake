@@ -1,11 +1,13 @@
 # Global hotkeys, kept apart from the other targets.
-#   morvane_hotkeys       key names to codes, the composition from the settings and
-#                         the handler of a press (standard C++ only)
+#   morvane_hotkeys       key names to codes, the composition from the settings,
+#                         the handler of a press, and the keys and buttons a
+#                         stopped script left down (standard C++ only)
 #   morvane_hotkeys_fake  a pretend hotkey service for tests
 #   morvane_x11_hotkeys   the X11 hotkey service (its own display connection)
 add_library(morvane_hotkeys STATIC
   platform/HotkeyNames.cpp
   app/Hotkeys.cpp
+  commands/HeldInput.cpp
 )
 target_include_directories(morvane_hotkeys PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(morvane_hotkeys PRIVATE ${MORVANE_WARNINGS})
