@@ -26,6 +26,11 @@ std::vector<uint32_t> StopHotkeyVariants(uint32_t stopCode) {
     return out;
 }
 
+uint32_t PlayerStopCode(const std::optional<std::string>& stopKeyOption, const HotkeyKeyNames& ini) {
+    if (stopKeyOption) return HotkeyTextToCode(*stopKeyOption);
+    return HotkeyTextToCode(ComposeHotkeyText(ini.stop, ini.ctrl, ini.alt));
+}
+
 GlobalHotkeys::GlobalHotkeys(HotkeyService* service, HotkeyActions actions)
     : service_(service), actions_(std::move(actions)) {
     if (service_) service_->setPressedHandler([this](uint32_t code) { HotKeyManager1HotKeyPressed(code); });

@@ -3,6 +3,7 @@
 // platform's hotkey service, and the handler every press reaches.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ std::string ComposeHotkeyText(const std::string& keyName, int32_t ctrl, int32_t 
 // Ctrl, Alt and Win that it does not have already, so that a stop still works
 // while a script holds any of those down. Empty for the code 0.
 std::vector<uint32_t> StopHotkeyVariants(uint32_t stopCode);
+
+// The command-line player's stop combination: the text of --stop-key when it
+// was given, else the stop key that config.ini composes; 0 for none.
+uint32_t PlayerStopCode(const std::optional<std::string>& stopKeyOption, const HotkeyKeyNames& ini);
 
 // What a press may do. Each is called on the user-interface thread.
 struct HotkeyActions {

@@ -246,5 +246,13 @@ TEST(ComposeHotkeyText, Prefixes) {
     EXPECT_EQ(ComposeHotkeyText("", 1, 0), "ctrl+");
 }
 
+TEST(PlayerStopCode, OptionBeforeConfig) {
+    const HotkeyKeyNames ini{1, 0, "F4", "F5", "F1", "F2", "F3"};
+    EXPECT_EQ(PlayerStopCode(std::nullopt, ini), kHotkeyCtrl | F2);
+    EXPECT_EQ(PlayerStopCode("ctrl+alt+s", ini), kHotkeyCtrl | kHotkeyAlt | 0x53);
+    EXPECT_EQ(PlayerStopCode("nonsense", ini), 0u);  // given but naming no key: no stop key
+    EXPECT_EQ(PlayerStopCode(std::nullopt, HotkeyKeyNames{}), 0u);
+}
+
 }  // namespace
 }  // namespace mrv
