@@ -1,12 +1,12 @@
 #include "platform/x11/X11Hotkeys.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -20,33 +20,34 @@ namespace mrv {
 namespace {
 
 // Errors of one display caught while a group of requests runs; errors of any
-// other connection go on to the handler that was installed before.
+// other connection (perhaps on another thread) go on to the handler that was
+// installed before.
 struct ErrorTrap {
     Display* dpy = nullptr;
     bool failed = false;
     XErrorHandler previous = nullptr;
 };
-ErrorTrap* g_trap = nullptr;
+std::atomic<ErrorTrap*> g_trap{nullptr};
 
 int trapError(Display* dpy, XErrorEvent* ev) {
-    if (!g_trap) return 0;
-    if (dpy == g_trap->dpy) {
-        g_trap->failed = true;
+    ErrorTrap* trap = g_trap.load();
+    if (!trap) return 0;
+    if (dpy == trap->dpy) {
+        trap->failed = true;
         return 0;
     }
-    return g_trap->previous ? g_trap->previous(dpy, ev) : 0;
+    return trap->previous ? trap->previous(dpy, ev) : 0;
 }
 
 // Runs requests and waits for their answers; true when none of them failed.
 template <class Requests>
 bool trapped(Display* dpy, Requests&& requests) {
-    ErrorTrap trap{dpy, false, nullptr};
-    g_trap = &trap;
-    trap.previous = XSetErrorHandler(trapError);
+    ErrorTrap trap{dpy, false, XSetErrorHandler(trapError)};
+    g_trap.store(&trap);
     requests();
     XSync(dpy, False);
     XSetErrorHandler(trap.previous);
-    g_trap = nullptr;
+    g_trap.store(nullptr);
     return !trap.failed;
 }
 
