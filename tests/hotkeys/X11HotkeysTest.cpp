@@ -242,6 +242,33 @@ TEST_F(X11HotkeysTest, KeymapChangeGrabsAgain) {
     EXPECT_EQ(got.at(0), kCtrlF1);
 }
 
+TEST_F(X11HotkeysTest, SettingsDefaultsWithCtrlDriveTheActions) {
+    std::vector<std::string> log;
+    HotkeyActions a;
+    a.runState = [] { return 0; };
+    bool windowMode = false;
+    a.windowMode = [&] { return windowMode; };
+    a.windowModeOn = [&] { windowMode = true; log.push_back("window-on"); };
+    a.windowModeOff = [&] { windowMode = false; log.push_back("window-off"); };
+    a.clickOn = [&] { log.push_back("start"); };
+    a.clickOff = [&] { log.push_back("stop"); };
+    a.clickRecord = [&] { log.push_back("record"); };
+    a.cursorPos = [] { return Point{100, 200}; };
+    a.toTargetClient = [](Point p) { return p; };
+    a.pixelColorText = [](int32_t, int32_t) { return std::string("FFFFFF"); };
+    a.insertTemplate = [&](const std::vector<std::string>& lines) { log.push_back(lines.at(0)); };
+    GlobalHotkeys hotkeys(hk.get(), a);
+    hotkeys.LoadHotkeys({1, 0, "F4", "F5", "F1", "F2", "F3"});
+    hk->processPending();
+    xdotool("key F1 ctrl+F1 ctrl+F2 ctrl+F3 ctrl+F4 ctrl+F5 F2 ctrl+shift+F2");
+    EXPECT_TRUE(waitOn(hk->fd(), [&] {
+        hk->processPending();
+        return log.size() >= 6;
+    }));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "record", "LCLICK(100,200)  // #FFFFFF", "window-on",
+                                             "stop"}));
+}
+
 TEST_F(X11HotkeysTest, PumpThreadDeliversPressesUntilDestroyed) {
     ASSERT_TRUE(hk->registerHotkey(kCtrlF1));
     std::mutex m;
