@@ -1,8 +1,21 @@
 #include "app/Hotkeys.h"
 
+#include "app/IniFile.h"
 #include "platform/HotkeyNames.h"
 
 namespace mrv {
+
+HotkeyKeyNames ReadHotkeyKeyNames(const IniFile& ini) {
+    HotkeyKeyNames n;
+    n.ctrl = ini.readInteger("hotkey", "ctrl", 0);
+    n.alt = ini.readInteger("hotkey", "alt", 0);
+    n.ins1 = ini.readString("hotkey", "ins1", "");
+    n.cwnd = ini.readString("hotkey", "cwnd", "");
+    n.start = ini.readString("hotkey", "start", "");
+    n.stop = ini.readString("hotkey", "stop", "");
+    n.record = ini.readString("hotkey", "record", "");
+    return n;
+}
 
 std::string ComposeHotkeyText(const std::string& keyName, int32_t ctrl, int32_t alt) {
     if (ctrl == 1 && alt == 1) return "ctrl+alt+" + keyName;

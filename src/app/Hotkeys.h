@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/HotkeyService.h"
+#include "platform/Types.h"
 
 namespace mrv {
 
@@ -18,6 +19,10 @@ struct HotkeyKeyNames {
     int32_t alt = 0;   // 1 adds Alt to every hotkey
     std::string ins1, cwnd, start, stop, record;
 };
+
+class IniFile;
+// The [hotkey] section: ctrl and alt (default 0), the five key names (empty when missing).
+HotkeyKeyNames ReadHotkeyKeyNames(const IniFile& ini);
 
 struct HotkeyCodes {
     uint32_t ins1 = 0, cwnd = 0, start = 0, stop = 0, record = 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Hotkeys.h"
-#include "commands/Snapshot.h"
+#include "commands/Screen.h"
 #include "platform/HotkeyNames.h"
 #include "platform/fake/FakeHotkeys.h"
 #include "platform/fake/FakePlatform.h"

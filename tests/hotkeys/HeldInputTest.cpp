@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "commands/HeldInput.h"
-#include "platform/Platform.h"
+#include "platform/WinCodes.h"
 
 namespace mrv {
 namespace {
 
 using R = HeldInput::Release;
-constexpr uint32_t kUp = KEYEVENTF_KEYUP, kExt = KEYEVENTF_EXTENDEDKEY;
+constexpr uint32_t kUp = KeyFlag::KeyUp, kExt = KeyFlag::ExtendedKey;
 
 TEST(HeldInput, ReleasesWhatIsStillDownLastPressedFirst) {
     struct Case {
@@ -17,15 +17,15 @@ TEST(HeldInput, ReleasesWhatIsStillDownLastPressedFirst) {
     };
     const Case cases[] = {
         {"nothing pressed", {}, {}},
-        {"Ctrl, then the left button", {{17, 0}, {-1, MOUSEEVENTF_LEFTDOWN}},
-         {{true, 0, MOUSEEVENTF_LEFTUP}, {false, 17, kUp}}},
-        {"released keys and clicks are gone", {{16, 0}, {65, 0}, {65, kUp}, {-1, MOUSEEVENTF_RIGHTDOWN}, {-1, MOUSEEVENTF_RIGHTUP}},
+        {"Ctrl, then the left button", {{17, 0}, {-1, MouseFlag::LeftDown}},
+         {{true, 0, MouseFlag::LeftUp}, {false, 17, kUp}}},
+        {"released keys and clicks are gone", {{16, 0}, {65, 0}, {65, kUp}, {-1, MouseFlag::RightDown}, {-1, MouseFlag::RightUp}},
          {{false, 16, kUp}}},
         {"an extended key is released as extended", {{0x2E, kExt}}, {{false, 0x2E, kExt | kUp}}},
         {"a repeated press keeps its first place", {{16, 0}, {17, 0}, {16, 0}}, {{false, 17, kUp}, {false, 16, kUp}}},
-        {"press and release in one mouse call", {{-1, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP}}, {}},
+        {"press and release in one mouse call", {{-1, MouseFlag::LeftDown | MouseFlag::LeftUp}}, {}},
         {"a key let go as extended counts", {{0x12, 0}, {0x12, kExt | kUp}}, {}},
-        {"a release of a key never pressed", {{0x41, kUp}, {-1, MOUSEEVENTF_LEFTUP}}, {}},
+        {"a release of a key never pressed", {{0x41, kUp}, {-1, MouseFlag::LeftUp}}, {}},
     };
     for (const auto& c : cases) {
         HeldInput held;

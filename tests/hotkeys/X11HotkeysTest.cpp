@@ -14,6 +14,7 @@
 
 #include "app/Hotkeys.h"
 #include "platform/HotkeyNames.h"
+#include "platform/posix/HotkeyPump.h"
 #include "platform/x11/X11Hotkeys.h"
 
 // X headers last: their macros (None, Bool) clash with the test framework's names.
@@ -115,7 +116,7 @@ protected:
     // server keeps events in order, anything else pressed before is in there.
     std::vector<uint32_t> codesUntilMarker() {
         xdotool("key ctrl+shift+F12");
-        EXPECT_TRUE(waitOn(hk->fd(), [this] {
+        EXPECT_TRUE(waitOn(hk->eventFd(), [this] {
             hk->processPending();
             return !got.empty() && got.back() == kMarker;
         }));
@@ -228,7 +229,7 @@ TEST_F(X11HotkeysTest, KeymapChangeGrabsAgain) {
     XChangeKeyboardMapping(d, oldCode, 1, &none, 1);
     XChangeKeyboardMapping(d, spare, 1, &f1, 1);
     XSync(d, False);
-    const bool arrived = waitOn(hk->fd(), [&] {
+    const bool arrived = waitOn(hk->eventFd(), [&] {
         hk->processPending();
         if (!got.empty()) return true;
         xdotool("key ctrl+F1");
@@ -261,7 +262,7 @@ TEST_F(X11HotkeysTest, SettingsDefaultsWithCtrlDriveTheActions) {
     hotkeys.LoadHotkeys({1, 0, "F4", "F5", "F1", "F2", "F3"});
     hk->processPending();
     xdotool("key F1 ctrl+F1 ctrl+F2 ctrl+F3 ctrl+F4 ctrl+F5 F2 ctrl+shift+F2");
-    EXPECT_TRUE(waitOn(hk->fd(), [&] {
+    EXPECT_TRUE(waitOn(hk->eventFd(), [&] {
         hk->processPending();
         return log.size() >= 6;
     }));
@@ -280,7 +281,7 @@ TEST_F(X11HotkeysTest, PumpThreadDeliversPressesUntilDestroyed) {
         cv.notify_all();
     });
     {
-        X11HotkeyPump pump(*hk);
+        HotkeyPump pump(*hk);
         xdotool("key ctrl+F1 ctrl+shift+F12");
         std::unique_lock lock(m);
         EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return pumped.size() == 2; }));

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/HotkeyService.h"
 
 namespace mrv {
 

@@ -3,11 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -204,7 +200,7 @@ void X11Hotkeys::unregisterAll() { impl_->ungrabAll(); }
 
 void X11Hotkeys::setPressedHandler(Pressed handler) { impl_->handler = std::move(handler); }
 
-int X11Hotkeys::fd() const { return ConnectionNumber(impl_->dpy); }
+int X11Hotkeys::eventFd() const { return ConnectionNumber(impl_->dpy); }
 
 bool X11Hotkeys::isHeld(uint32_t code) const { return impl_->held.count(code) != 0; }
 
@@ -224,32 +220,6 @@ void X11Hotkeys::processPending() {
         const auto it = d.codeOf.find(g);
         if (it != d.codeOf.end() && d.handler) d.handler(it->second);
     }
-}
-
-X11HotkeyPump::X11HotkeyPump(X11Hotkeys& service) {
-    if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
-    thread_ = std::thread([this, &service] {
-        pollfd fds[2] = {{service.fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const bool canWake = wake_[0] >= 0;
-        while (!stop_.load()) {
-            service.processPending();
-            // Without a wake-up pipe the stop flag is looked at five times a second.
-            poll(fds, canWake ? 2 : 1, canWake ? -1 : 200);
-        }
-    });
-}
-
-X11HotkeyPump::~X11HotkeyPump() {
-    stop_.store(true);
-    if (wake_[1] >= 0) {
-        const char byte = 0;
-        ssize_t n;
-        do n = write(wake_[1], &byte, 1);
-        while (n < 0 && errno == EINTR);
-    }
-    thread_.join();
-    for (int fd : wake_)
-        if (fd >= 0) close(fd);
 }
 
 }  // namespace mrv

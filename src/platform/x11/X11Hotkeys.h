@@ -9,13 +9,11 @@
 // server and may read presses into the connection's queue without the fd
 // becoming readable again, so call processPending() after registering too.
 // Every call must come from one thread.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "platform/Platform.h"
+#include "platform/HotkeyService.h"
 
 namespace mrv {
 
@@ -36,32 +34,14 @@ public:
     void unregisterAll() override;
     void setPressedHandler(Pressed handler) override;
 
-    int fd() const;
-    void processPending();
+    int eventFd() const override;
+    void processPending() override;
     bool isHeld(uint32_t code) const;
 
 private:
     struct Impl;
     explicit X11Hotkeys(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
-};
-
-// For a program whose loop cannot watch a file descriptor (the command-line
-// player): a thread that reads the service's presses until the pump is
-// destroyed. From its start the service belongs to that thread: register
-// everything first, and let the pressed handler only hand the press on (post
-// it to the loop). Destroying the pump stops and joins the thread.
-class X11HotkeyPump {
-public:
-    explicit X11HotkeyPump(X11Hotkeys& service);
-    ~X11HotkeyPump();
-    X11HotkeyPump(const X11HotkeyPump&) = delete;
-    X11HotkeyPump& operator=(const X11HotkeyPump&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    int wake_[2] = {-1, -1};
-    std::thread thread_;
 };
 
 }  // namespace mrv
