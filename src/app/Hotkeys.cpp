@@ -49,6 +49,10 @@ GlobalHotkeys::GlobalHotkeys(HotkeyService* service, HotkeyActions actions)
     if (service_) service_->setPressedHandler([this](uint32_t code) { HotKeyManager1HotKeyPressed(code); });
 }
 
+GlobalHotkeys::~GlobalHotkeys() {
+    if (service_) service_->setPressedHandler({});
+}
+
 void GlobalHotkeys::LoadHotkeys(const HotkeyKeyNames& n) {
     auto compose = [&](const std::string& name) { return HotkeyTextToCode(ComposeHotkeyText(name, n.ctrl, n.alt)); };
     auto registerCode = [this](uint32_t code) {

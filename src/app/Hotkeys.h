@@ -66,6 +66,7 @@ public:
     // still kept and presses can be fed in by hand. Otherwise presses reported
     // by the service reach HotKeyManager1HotKeyPressed.
     GlobalHotkeys(HotkeyService* service, HotkeyActions actions);
+    ~GlobalHotkeys();  // presses reach nothing afterwards; the registrations stay with the service
     GlobalHotkeys(const GlobalHotkeys&) = delete;
     GlobalHotkeys& operator=(const GlobalHotkeys&) = delete;
 
