@@ -13,6 +13,7 @@ void ReadLiveSettings(const IniFile& ini, Settings& s) {
     s.RecordMoves = ini.readInteger("core", "mmrec", 0);
     s.GentleMode = ini.readInteger("core", "sleep", 0);
     s.PriorityLevel = ini.readInteger("core", "prior", 0);
+    s.ReleaseOnStop = ini.readInteger("core", "release", 0);
 }
 
 LoadedSettings ReadLoadedSettings(const IniFile& ini) {

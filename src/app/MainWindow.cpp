@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -26,6 +28,7 @@
 
 #include "app/IniFile.h"
 #include "app/AppSettings.h"
+#include "app/Hotkeys.h"
 #include "app/LogWindow.h"
 #include "app/QtUiLoop.h"
 #include "app/SettingsDialog.h"
@@ -36,6 +39,9 @@
 
 namespace mrv {
 namespace {
+
+// What the hotkeys did, for whoever switches it on (QT_LOGGING_RULES="morvane.main.debug=true").
+Q_LOGGING_CATEGORY(lcMain, "morvane.main", QtWarningMsg)
 
 QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -190,6 +196,8 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
         if (answer == QMessageBox::Yes) Image1Click();
     });
 
+    buildHotkeys();
+
     windowUnderCursorTimer = new QTimer(this);
     windowUnderCursorTimer->setInterval(333);
     connect(windowUnderCursorTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -329,6 +337,38 @@ void frmMain::buildTray() {
     trayIcon_->show();  // always shown; without a tray it simply is not seen
 }
 
+void frmMain::buildHotkeys() {
+    HotkeyActions a;
+    a.runState = [this] { return engine_->runState(); };
+    a.windowMode = [this] { return engine_->windowMode().WindowMode; };
+    a.windowModeOn = [this] { engine_->windowMode().WindowModeOn(*this); };
+    a.windowModeOff = [this] { engine_->windowMode().WindowModeOff(*this); };
+    // A click from code runs the handler even while the button is disabled.
+    a.clickOn = [this] { cmdOnClick(); };
+    a.clickOff = [this] { cmdOffClick(); };
+    a.clickRecord = [this] { cmdRecordClick(); };
+    a.cursorPos = [this] { return desktop_.input.getCursorPos(); };
+    a.toTargetClient = [this](Point p) {
+        desktop_.windows.screenToClient(engine_->windowMode().TargetWindow, p);
+        return p;
+    };
+    a.pixelColorText = [this](int32_t x, int32_t y) { return engine_->screen().PixelColorText(x, y); };
+    a.insertTemplate = [this](const std::vector<std::string>& lines) { InsertTemplate(lines); };
+    hotkeys_ = std::make_unique<GlobalHotkeys>(desktop_.hotkeys, std::move(a));
+    // Presses are read on this thread, between the steps of a run.
+    if (desktop_.hotkeys && desktop_.hotkeys->eventFd() >= 0) {
+        hotkeyNotifier_ = new QSocketNotifier(desktop_.hotkeys->eventFd(), QSocketNotifier::Read, this);
+        connect(hotkeyNotifier_, &QSocketNotifier::activated, this, [this] { desktop_.hotkeys->processPending(); });
+    }
+}
+
+void frmMain::HotKeyManager1HotKeyPressed(uint32_t hotKey) { hotkeys_->HotKeyManager1HotKeyPressed(hotKey); }
+
+void frmMain::InsertTemplate(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) qCDebug(lcMain, "InsertTemplate %s", line.c_str());
+    frmEdit_->insertedLines.insert(frmEdit_->insertedLines.end(), lines.begin(), lines.end());
+}
+
 // MainView
 
 RepeatMode frmMain::repeatMode() const {
@@ -379,7 +419,10 @@ void frmMain::appendLogLine(const std::string& line) { frmLog_->appendLine(fromU
 void frmMain::clearLog() { frmLog_->clearLines(); }
 void frmMain::setLogVisible(bool visible) { frmLog_->setVisible(visible); }
 
+void frmMain::runStateChanged(int state) { qCDebug(lcMain, "RunState %d", state); }
+
 void frmMain::setWindowModeLabel(bool on) {
+    qCDebug(lcMain, "WindowMode %d", on ? 1 : 0);
     lblWinmodeStat->setText(on ? "вкл" : "выкл");
     lblWinmodeStat->setStyleSheet(on ? "color: green; font-weight: bold;" : "color: gray; font-weight: bold;");
 }
@@ -488,6 +531,11 @@ void frmMain::LoadSettings() {
         }
         w->setWindowOpacity(s.live.Translucent == 1 ? 200.0 / 255.0 : 1.0);
     }
+    // Step 6: compose and register the five hotkeys; nothing held before is let go.
+    hotkeys_->LoadHotkeys(ReadHotkeyKeyNames(ini));
+    // Registering may have read presses already: hand them on now.
+    if (desktop_.hotkeys) desktop_.hotkeys->processPending();
+    qCDebug(lcMain, "LoadSettings");
 }
 
 void frmMain::placeHiddenWindows() {

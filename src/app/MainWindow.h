@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "core/MainView.h"
@@ -25,6 +27,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class QPushButton;
+class QSocketNotifier;
 
 namespace mrv {
 
@@ -33,12 +36,15 @@ class Recorder;
 class frmSet;
 class frmLog;
 class UpdateChecker;
+class GlobalHotkeys;
 
 // Windows that later work fills in; for now they only show their captions.
 class frmEdit : public QWidget {
     Q_OBJECT
 public:
     explicit frmEdit(QWidget* parent = nullptr);
+    // What InsertTemplate handed over, until the editor has a text of its own.
+    std::vector<std::string> insertedLines;
 };
 class frmScheduler : public QWidget {
     Q_OBJECT
@@ -78,6 +84,13 @@ public:
     void setLogVisible(bool visible) override;
     void setWindowModeLabel(bool on) override;
     void setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::string& exeName) override;
+    void runStateChanged(int state) override;
+
+    // Inserts whole lines into the editor's text above its caret's line.
+    void InsertTemplate(const std::vector<std::string>& lines);
+    // Every press of a global hotkey, on this thread.
+    void HotKeyManager1HotKeyPressed(uint32_t hotKey);
+    GlobalHotkeys& hotkeys() { return *hotkeys_; }
 
     // The handlers, by their names.
     void cmdOnClick();
@@ -117,6 +130,7 @@ protected:
 private:
     void buildWidgets();
     void buildTray();
+    void buildHotkeys();
     void FormShow();
     void FormDestroy();
     void placeHiddenWindows();
@@ -129,6 +143,8 @@ private:
     std::unique_ptr<QtUiLoop> loop_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<GlobalHotkeys> hotkeys_;  // HotKeyManager1
+    QSocketNotifier* hotkeyNotifier_ = nullptr;
     bool destroyed_ = false;
 
     QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;

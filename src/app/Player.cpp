@@ -14,6 +14,7 @@
 
 #include "app/AppDir.h"
 #include "app/AppSettings.h"
+#include "app/Hotkeys.h"
 #include "app/IniFile.h"
 #include "app/ScreenImage.h"
 #include "editor/ScriptFile.h"
@@ -22,7 +23,9 @@
 #include "core/QuietView.h"
 #include "core/StdLoop.h"
 #include "platform/Cp1251.h"
+#include "platform/HotkeyNames.h"
 #include "platform/OpenDesktop.h"
+#include "platform/posix/HotkeyPump.h"
 
 namespace mrv {
 namespace {
@@ -40,6 +43,8 @@ struct Options {
     std::optional<int32_t> window;
     bool dryRun = false;
     std::string screen;
+    std::optional<std::string> stopKey;  // --stop-key: the stop combination of this run
+    bool release = false;                // --release: let go of held keys and buttons at the stop
 };
 
 // Prints what a window would show; everything goes through one mutex because
@@ -148,6 +153,12 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             bool ok = (v.rfind("0x", 0) == 0 || v.rfind("0X", 0) == 0) ? parseInt(v.substr(2), h, 16) : parseInt(v, h);
             if (!ok || h < INT32_MIN || h > 0xFFFFFFFFLL) return "--window needs a handle in decimal or 0x hex";
             o.window = static_cast<int32_t>(static_cast<uint32_t>(h));
+        } else if (a == "--stop-key") {
+            if (!value(v)) return "--stop-key needs a key, as ctrl+alt+s or F12";
+            if (HotkeyTextToCode(v) == 0) return "--stop-key names no key: " + v;
+            o.stopKey = v;
+        } else if (a == "--release") {
+            o.release = true;
         } else if (a == "--dry-run") {
             o.dryRun = true;
         } else if (a == "--screen") {
@@ -158,8 +169,8 @@ std::string parseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.recordFile.empty()) {
         if (!o.file.empty()) return "--play and --record do not go together";
-        if (o.dryRun || !o.screen.empty() || o.window || modeGiven || o.gentle)
-            return "--record takes only --moves and --seconds";
+        if (o.dryRun || !o.screen.empty() || o.window || modeGiven || o.gentle || o.release)
+            return "--record takes only --moves, --seconds and --stop-key";
         return {};
     }
     if (o.moves || o.seconds) return "--moves and --seconds go with --record";
@@ -172,15 +183,19 @@ std::string parseOptions(int argc, char** argv, Options& o) {
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: morvane --play FILE [--times N | --repeat | --every N(s|m|h)] [--gentle]\n"
-           "                [--window HANDLE] [--dry-run [--screen IMAGE]]\n"
-           "       morvane --record FILE [--moves] [--seconds N]\n"
+           "                [--window HANDLE] [--stop-key KEY] [--release] [--dry-run [--screen IMAGE]]\n"
+           "       morvane --record FILE [--moves] [--seconds N] [--stop-key KEY]\n"
            "\n"
            "Plays a Morvane script (.mvs), or records one from the mouse and keyboard.\n"
            "  --times N        play N passes (default 1; below 1 plays one)\n"
-           "  --repeat         play passes until stopped (Ctrl+C or SIGTERM)\n"
+           "  --repeat         play passes until stopped (Ctrl+C, SIGTERM or the stop key)\n"
            "  --every N(s|m|h) play a pass, then pause N seconds, minutes or hours, and again\n"
            "  --gentle         pause 11 ms after every line\n"
            "  --window HANDLE  start in window mode, sending input to that window (decimal or 0x hex)\n"
+           "  --stop-key KEY   a global hotkey that stops the run as Ctrl+C does, as ctrl+alt+s or F12\n"
+           "                   (otherwise the stop hotkey of config.ini, when one is set)\n"
+           "  --release        at the stop, release the keys and mouse buttons the script left down\n"
+           "                   (as [core] release=1 in config.ini)\n"
            "  --dry-run        touch nothing on the desktop: print each desktop call instead\n"
            "  --screen IMAGE   in a dry run, the screen that GETSCREEN and SCREENSHOT see (BMP or PNG)\n"
            "  --record FILE    record the desktop's mouse and keyboard input until Ctrl+C or SIGTERM,\n"
@@ -190,7 +205,7 @@ void PrintUsage(std::ostream& out) {
            "\n"
            "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
            "log.txt and screens/ are written there.\n"
-           "Exit status: 0 the run ended (limit, HALT or signal) or the recording was written,\n"
+           "Exit status: 0 the run ended (limit, HALT, signal or stop key) or the recording was written,\n"
            "1 a line failed or the recording could not be written, 2 bad usage or no display.\n";
 }
 
@@ -256,6 +271,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         ReadLiveSettings(ini, settings);
         if (o.gentle) settings.GentleMode = 1;
         if (o.moves) settings.RecordMoves = 1;
+        if (o.release) settings.ReleaseOnStop = 1;
         engine.applySettings(settings);
         engine.log().WriteSessionHeader();
         if (o.window) {
@@ -270,6 +286,17 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1)
                 loop.post([&engine] { engine.cmdOffClick(); });
         });
+
+        // The stop hotkey stops as SIGINT does; a thread of its own reads the presses.
+        std::unique_ptr<HotkeyPump> hotkeyPump;
+        if (HotkeyService* hotkeys = desktop.hotkeys; hotkeys && !o.dryRun && hotkeys->eventFd() >= 0) {
+            const uint32_t stopCode = PlayerStopCode(o.stopKey, ReadHotkeyKeyNames(ini));
+            if (stopCode != 0) {
+                hotkeys->setPressedHandler([&loop, &engine](uint32_t) { loop.post([&engine] { engine.cmdOffClick(); }); });
+                for (uint32_t code : StopHotkeyVariants(stopCode)) hotkeys->registerHotkey(code);
+                hotkeyPump = std::make_unique<HotkeyPump>(*hotkeys);
+            }
+        }
 
         if (recording) {
             recorder.cmdRecordClick();
@@ -289,6 +316,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (engine.runState() != kPlaying && engine.scriptLines().empty())
                 status = 2;
         }
+        hotkeyPump.reset();
         pthread_kill(signalThread.native_handle(), SIGUSR1);
         signalThread.join();
     }

@@ -17,7 +17,10 @@ void InputCommands::PlaceCursor(int32_t x, int32_t y) {
     input_.setCursorPos(x, y);
 }
 
-void InputCommands::mouse(uint32_t flags) { input_.mouseEvent(flags, 0, 0, 0, 0); }
+void InputCommands::mouse(uint32_t flags) {
+    held_.noteMouse(flags);
+    input_.mouseEvent(flags, 0, 0, 0, 0);
+}
 
 void InputCommands::post(uint32_t msg, int32_t x, int32_t y) {
     windows_.postMessage(mode_.TargetWindow, msg, 0, PackPoint(x, y));
@@ -25,7 +28,17 @@ void InputCommands::post(uint32_t msg, int32_t x, int32_t y) {
 
 void InputCommands::key(uint8_t vk, uint32_t flags) {
     auto scan = static_cast<uint8_t>(input_.mapVirtualKey(vk, MapVk::VkToVsc));
+    held_.noteKey(vk, flags);
     input_.keybdEvent(vk, scan, flags, 0);
+}
+
+void InputCommands::ReleaseHeld() {
+    for (const HeldInput::Release& r : held_.takeReleases()) {
+        if (r.mouse)
+            mouse(r.flags);
+        else
+            key(r.vk, r.flags);
+    }
 }
 
 void InputCommands::DoLClick(int32_t x, int32_t y) {

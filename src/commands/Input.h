@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/HeldInput.h"
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/WindowControl.h"
@@ -36,6 +37,11 @@ public:
     void DoKeyPress(int32_t vk);
     void DoKeyString(const std::string& text, int32_t pause);
 
+    // Releases every key and mouse button that the commands pressed on the
+    // desktop and did not release, the last pressed first ([core] release=1
+    // after a stop).
+    void ReleaseHeld();
+
 private:
     bool windowMode() const;
     void PlaceCursor(int32_t x, int32_t y);
@@ -48,6 +54,7 @@ private:
     System& system_;
     const WindowModeState& mode_;
     WindowHandle ownWindow_ = 0;
+    HeldInput held_;
 };
 
 }  // namespace mrv

@@ -14,6 +14,8 @@ struct Settings {
     int32_t RecordMoves = 0;
     int32_t GentleMode = 0;
     int32_t PriorityLevel = 0;
+    // [core] release: 1 releases, after a stop, the keys and buttons the script left down.
+    int32_t ReleaseOnStop = 0;
 };
 
 }  // namespace mrv

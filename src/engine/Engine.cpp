@@ -125,6 +125,7 @@ void Engine::cmdOffClick() {
         else
             runState_ = kIdle;
     }
+    if (settings_.ReleaseOnStop == 1) input_.ReleaseHeld();
     sounds_.PlaySoundFile("sound/stop.wav");
     view_.setControlsEnabled(kAllRunControls, true);
     values_.Clear();

@@ -16,6 +16,13 @@ public:
     virtual void unregisterHotkey(uint32_t code) = 0;
     virtual void unregisterAll() = 0;
     virtual void setPressedHandler(Pressed handler) = 0;
+
+    // Where presses are read, for services that need the owner's loop: a file
+    // descriptor to watch for reading, and the call that reads what arrived and
+    // runs the pressed handler once per press, on the calling thread. -1 (and
+    // nothing to read) when presses arrive by themselves.
+    virtual int eventFd() const { return -1; }
+    virtual void processPending() {}
 };
 
 }  // namespace mrv

@@ -149,6 +149,9 @@ check "usage: --every 1000s" usage_error : --play s.mvs --dry-run --every 1000s
 check "usage: --times 2x" usage_error : --play s.mvs --dry-run --times 2x
 check "usage: --times with --repeat" usage_error : --play s.mvs --dry-run --times 3 --repeat
 check "usage: --window zz" usage_error : --play s.mvs --dry-run --window zz
+check "usage: --stop-key naming no key" usage_error : --play s.mvs --dry-run --stop-key ctrl+nokey
+check "usage: --stop-key ctrl+ alone" usage_error : --play s.mvs --dry-run --stop-key ctrl+
+check "usage: --stop-key without a key" usage_error : --play s.mvs --dry-run --stop-key
 check "usage: no arguments" usage_error :
 check "usage: no --play" usage_error : --dry-run
 check "usage: --play without a file name" usage_error : --dry-run --play

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/fake/FakeHotkeys.h"
 
 namespace mrv {
 
@@ -60,7 +61,9 @@ public:
     Point cursor() const;
 
     // All its capabilities, recording into the one list of calls.
-    Desktop desktop() override { return {*this, *this, *this, *this, *this, nullptr}; }
+    Desktop desktop() override { return {*this, *this, *this, *this, *this, &hotkeys_}; }
+    // The pretend hotkey service the desktop lends (registrations and presses).
+    FakeHotkeys& hotkeys() { return hotkeys_; }
 
     // Input
     Point getCursorPos() override;
@@ -101,6 +104,7 @@ private:
     std::optional<LocalTime> time_;
     bool realSleep_ = false;
     std::function<std::unique_ptr<HookLibrary>()> hookFactory_;
+    FakeHotkeys hotkeys_;
 };
 
 }  // namespace mrv

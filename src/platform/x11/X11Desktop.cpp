@@ -8,6 +8,7 @@
 #include "platform/x11/Keymap.h"
 #include "platform/x11/X11Capture.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11Windows.h"
 #include "platform/x11/XTestInput.h"
 
@@ -36,8 +37,9 @@ public:
         : connection_(dpy), keymap_(connection_), input_(connection_, keymap_), windows_(connection_, keymap_),
           capture_(connection_), system_(connection_) {}
 
-    Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, nullptr}; }
+    Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, hotkeys_.get()}; }
     PosixSystem& system() { return system_; }
+    void setHotkeys(std::unique_ptr<X11Hotkeys> hotkeys) { hotkeys_ = std::move(hotkeys); }
 
 private:
     // Declared in the order they are made; the connection closes last.
@@ -48,6 +50,9 @@ private:
     x11::X11Capture capture_;
     X11System system_;
     DlHookLoader hooks_;
+    // On a connection of its own, read by the owner's loop (eventFd); none
+    // when the display refuses a second connection.
+    std::unique_ptr<X11Hotkeys> hotkeys_;
 };
 
 }  // namespace
@@ -68,6 +73,8 @@ std::unique_ptr<DesktopBackend> OpenX11Desktop(std::string& error, std::function
     }
     auto desktop = std::make_unique<X11Desktop>(dpy);
     desktop->system().setSoundPlayer(std::move(playSound));
+    std::string hotkeyError;
+    desktop->setHotkeys(X11Hotkeys::Open(hotkeyError, name));
     return desktop;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop of an X11 display: XTest for input, XSendEvent for window mode,
 // MIT-SHM for capture, over one connection used from the thread that opened
-// it. No X11 header is included here.
+// it; global hotkeys as key grabs on a second connection. No X11 header is
+// included here.
 #include <functional>
 #include <memory>
 #include <string>
