@@ -61,7 +61,7 @@ def check(name, fn):
         print("PASS " + name, flush=True)
         passed += 1
     except Exception as e:  # a check fails with its reason; the next one still runs
-        print("FAIL %s -- %s" % (name, str(e)[:400].replace("\n", " ")), flush=True)
+        print("FAIL %s -- %s" % (name, str(e)[:4000].replace("\n", " ")), flush=True)
         failed += 1
 
 
@@ -161,9 +161,10 @@ class Program:
         return self.proc.poll() is None
 
     def x_window(self):
-        """The X window of the main window (for the window manager)."""
+        """The X window of the main window (for the window manager). Every condition
+        must hold (--all): by default xdotool takes windows that meet any, such as the tray icon."""
         return wait_for("the X window of the main window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "^%s$" % TITLE],
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "^%s$" % TITLE],
             capture_output=True, text=True).stdout.split()[0])
 
     def close(self):
@@ -290,11 +291,14 @@ def stored_position():
 
 def placed_at(where):
     """Waits until the main window's frame is at where."""
-    xid = program.x_window()
     try:
-        wait_for("the frame at %s" % (where,), lambda: frame_position(xid) == where)
+        wait_for("the frame at %s" % (where,), lambda: frame_position(program.x_window()) == where)
     except Failure:
-        raise Failure("the frame is at %s, not at %s" % (frame_position(xid), where))
+        xid = program.x_window()
+        raise Failure("the frame is at %s, not at %s: %s %s" % (
+            frame_position(xid), where,
+            subprocess.run(["xwininfo", "-id", xid], capture_output=True, text=True).stdout,
+            subprocess.run(["xprop", "-id", xid], capture_output=True, text=True).stdout))
 
 
 def same_place_over_starts(ontop):
