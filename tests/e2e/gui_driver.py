@@ -61,7 +61,7 @@ def check(name, fn):
         print("PASS " + name, flush=True)
         passed += 1
     except Exception as e:  # a check fails with its reason; the next one still runs
-        print("FAIL %s -- %s" % (name, str(e)[:4000].replace("\n", " ")), flush=True)
+        print("FAIL %s -- %s" % (name, str(e)[:400].replace("\n", " ")), flush=True)
         failed += 1
 
 
@@ -294,11 +294,7 @@ def placed_at(where):
     try:
         wait_for("the frame at %s" % (where,), lambda: frame_position(program.x_window()) == where)
     except Failure:
-        xid = program.x_window()
-        raise Failure("the frame is at %s, not at %s: %s %s" % (
-            frame_position(xid), where,
-            subprocess.run(["xwininfo", "-id", xid], capture_output=True, text=True).stdout,
-            subprocess.run(["xprop", "-id", xid], capture_output=True, text=True).stdout))
+        raise Failure("the frame is at %s, not at %s" % (frame_position(program.x_window()), where))
 
 
 def same_place_over_starts(ontop):
