@@ -8,6 +8,7 @@
 
 #include "app/AppDir.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslation.h"
 #include "app/SoundPlayer.h"
 #include "platform/OpenDesktop.h"
 
@@ -30,6 +31,7 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Morvane");
     QApplication::setQuitOnLastWindowClosed(false);  // hidden into the tray is still running
+    InstallQtTranslation(app);
 
     const std::string appDir = ProgramAppDir();
     SoundPlayer sounds;

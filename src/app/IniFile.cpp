@@ -83,12 +83,27 @@ bool ParseIniInteger(const std::string& text, int32_t& out) {
     return true;
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 bool IniFile::load() {
     lines_.clear();
-    return ReadLines(path_, lines_);
+    bom_ = false;
+    if (!ReadLines(path_, lines_)) return false;
+    // An editor's UTF-8 byte-order mark is no part of the first line (a section
+    // header, usually); it is written back as it was.
+    if (!lines_.empty() && lines_.front().compare(0, 3, kUtf8Bom) == 0) {
+        lines_.front().erase(0, 3);
+        bom_ = true;
+    }
+    return true;
 }
 
-bool IniFile::save(std::string* error) const { return WriteLines(path_, lines_, error); }
+bool IniFile::save(std::string* error) const {
+    if (!bom_ || lines_.empty()) return WriteLines(path_, lines_, error);
+    std::vector<std::string> lines = lines_;
+    lines.front().insert(0, kUtf8Bom);
+    return WriteLines(path_, lines, error);
+}
 
 long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
     bool inSection = false;
@@ -117,7 +132,11 @@ std::string IniFile::readString(const std::string& section, const std::string& k
     long i = find(section, key);
     if (i < 0) return def;
     const std::string& line = lines_[static_cast<size_t>(i)];
-    return trim(line.substr(line.find('=') + 1));
+    std::string value = trim(line.substr(line.find('=') + 1));
+    // A value in a pair of double or single quotes reads without them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
 int32_t IniFile::readInteger(const std::string& section, const std::string& key, int32_t def) const {

@@ -15,12 +15,14 @@ public:
     IniFile() = default;
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
-    // Reads the file; a missing file reads as empty and returns false.
+    // Reads the file; a missing file reads as empty and returns false. A UTF-8
+    // byte-order mark at the start is skipped (and kept when saving).
     bool load();
     // Writes the whole file through a temporary file and a rename.
     bool save(std::string* error = nullptr) const;
 
-    // Section and key names are matched without regard to case.
+    // Section and key names are matched without regard to case; a value in
+    // quotes ("600" or '600') reads without them.
     bool has(const std::string& section, const std::string& key) const;
     std::string readString(const std::string& section, const std::string& key, const std::string& def) const;
     int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const;
@@ -37,6 +39,7 @@ private:
 
     std::string path_;
     std::vector<std::string> lines_;
+    bool bom_ = false;  // the file began with a UTF-8 byte-order mark
 };
 
 }  // namespace mrv

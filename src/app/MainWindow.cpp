@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,6 +34,7 @@
 #include "app/QtUiLoop.h"
 #include "app/SettingsDialog.h"
 #include "app/UpdateCheck.h"
+#include "app/WindowPlacement.h"
 #include "editor/ScriptFile.h"
 #include "platform/Cp1251.h"
 #include "recorder/Recorder.h"
@@ -227,6 +229,7 @@ void frmMain::buildWidgets() {
         b->setIcon(glyphIcon(g, 18));
         b->setIconSize(QSize(18, 18));
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);  // flat picture buttons: keys typed into the window never press them
         connect(b, &QToolButton::clicked, this, slot);
     };
     small(sbtnLoadMacro, "sbtnLoadMacro", "Загрузить сценарий", Glyph::Open, 10, 20, &frmMain::sbtnLoadMacroClick);
@@ -243,6 +246,7 @@ void frmMain::buildWidgets() {
         b->setToolTip(hint);
         b->setIcon(glyphIcon(g, 16));
         b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet("text-align: left; padding-left: 4px; font-weight: 600; font-size: 11px;");
         connect(b, &QPushButton::clicked, this, slot);
     };
@@ -256,6 +260,7 @@ void frmMain::buildWidgets() {
     cbSchedOn = new QCheckBox("Планировщик неактивен", schedulerBox);
     named(cbSchedOn, "cbSchedOn")->setGeometry(10, 18, 244, 20);
     cbSchedOn->setToolTip("Включить планировщик задач");
+    cbSchedOn->setFocusPolicy(Qt::NoFocus);  // switched by the mouse only, never by a stray key
 
     windowModeBox = new QGroupBox("Оконный режим", this);
     named(windowModeBox, "GroupBox4")->setGeometry(176, 46, 260, 60);
@@ -306,7 +311,7 @@ void frmMain::buildWidgets() {
     named(statusBar_, "StatusBar1")->setGeometry(0, 232, 440, 22);
     statusBar_->setSizeGripEnabled(false);
     panels_[0] = new QLabel("Циклов: 0");
-    panels_[0]->setFixedWidth(120);
+    panels_[0]->setMinimumWidth(120);  // and wider when its text needs it ("Циклов: 1513 из 1000000")
     panels_[1] = new QLabel("Всего строк: 0");
     statusBar_->addWidget(panels_[0]);
     statusBar_->addWidget(panels_[1], 1);
@@ -411,7 +416,17 @@ void frmMain::showMessage(const std::string& text) {
         messageBoxHook(fromUtf8(text));
         return;
     }
-    QMessageBox::information(this, "Morvane", fromUtf8(text));
+    // A plain box: no icon, one OK button.
+    QMessageBox box(QMessageBox::NoIcon, "Morvane", fromUtf8(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void frmMain::errorBox(const QString& text) {
+    if (messageBoxHook) {
+        messageBoxHook(text);
+        return;
+    }
+    QMessageBox::critical(this, "Morvane", text);
 }
 
 void frmMain::hideEditor() { frmEdit_->hide(); }
@@ -498,14 +513,18 @@ void frmMain::sbtnHelpClick() {
     for (const char* name : {"help.chm", "help.html"}) {
         QFileInfo file(dir + name);
         if (file.exists()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+            // Where the desktop has nothing to open it with, the user is told which file it was.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+                errorBox("Не удалось открыть файл справки: " + QDir::toNativeSeparators(file.absoluteFilePath()));
             return;
         }
     }
-    QMessageBox::critical(this, "Morvane", "Файл справки куда-то подевался и не может быть открыт.");
+    errorBox("Файл справки куда-то подевался и не может быть открыт.");
 }
 
-void frmMain::Image1Click() { QDesktopServices::openUrl(QUrl(site_)); }
+void frmMain::Image1Click() {
+    if (!QDesktopServices::openUrl(QUrl(site_))) errorBox("Не удалось открыть адрес: " + site_);
+}
 
 void frmMain::CoolTrayIcon1DblClick() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -515,12 +534,39 @@ void frmMain::CoolTrayIcon1DblClick() {
     MinimizedToTray = false;
 }
 
+QPoint frmMain::storedPlace(const LoadedSettings& s) const {
+    // left and top are the frame's corner, title bar included: where pos() reads
+    // it at exit. A place where no part of the title bar is on any screen would
+    // lose the window: it goes to the middle of the primary screen instead.
+    QRect frame = frameGeometry();
+    const int titleHeight = geometry().top() - frame.top();
+    frame.moveTopLeft(QPoint(s.left, s.top));
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return frame.topLeft();
+    return VisiblePosition(frame, titleHeight > 0 ? titleHeight : kAssumedTitleHeight, screens,
+                           primary->availableGeometry());
+}
+
+void frmMain::setVisible(bool visible) {
+    // Placed before the native window exists, the window is created with its
+    // position meaning the frame's corner, and the window manager puts the frame
+    // there (placed later, the client area would go there, a title bar lower).
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        IniFile ini(appDir_ + "config.ini");
+        ini.load();
+        move(storedPlace(ReadLoadedSettings(ini)));
+    }
+    QWidget::setVisible(visible);
+}
+
 void frmMain::LoadSettings() {
     IniFile ini(appDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
     engine_->applySettings(s.live);
-    move(s.left, s.top);
+    move(storedPlace(s));
     site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
     const bool onTop = s.live.OnTop == 1;
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frmEdit_)}) {

@@ -37,6 +37,7 @@ class frmSet;
 class frmLog;
 class UpdateChecker;
 class GlobalHotkeys;
+struct LoadedSettings;
 
 // Windows that later work fills in; for now they only show their captions.
 class frmEdit : public QWidget {
@@ -58,6 +59,7 @@ public:
     // desktop: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
     frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir);
     ~frmMain() override;
+    void setVisible(bool visible) override;
 
     Engine& engine() { return *engine_; }
     Recorder& recorder() { return *recorder_; }
@@ -132,10 +134,13 @@ private:
     void buildTray();
     void buildHotkeys();
     void FormShow();
+    QPoint storedPlace(const LoadedSettings& s) const;
+    static constexpr int kAssumedTitleHeight = 24;  // until the window manager has framed the window
     void FormDestroy();
     void placeHiddenWindows();
     void runUpdateCheck();
     QString askFile(bool save);
+    void errorBox(const QString& text);  // an error message box (messageBoxHook in tests)
 
     Desktop desktop_;
     std::string appDir_;

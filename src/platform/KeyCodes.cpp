@@ -36,10 +36,14 @@ struct Tables {
         set(0xBA, 0x27); set(0xBB, 0x0D); set(0xBC, 0x33); set(0xBD, 0x0C); set(0xBE, 0x34); set(0xBF, 0x35);
         set(0xC0, 0x29); set(0xDB, 0x1A); set(0xDC, 0x2B); set(0xDD, 0x1B); set(0xDE, 0x28); set(0xE2, 0x56);
 
-        // Reverse map: the plain key wins over its numpad, pause and left/right twins.
+        // Reverse map: the plain key wins over its numpad, pause and left/right twins
+        // that share its scan code; a twin fills only the codes no plain key has
+        // (the keypad's *, - and +).
         auto secondary = [](int v) { return v == 0x13 || (v >= 0x60 && v <= 0x6F) || (v >= 0xA0 && v <= 0xA5); };
         for (int v = 255; v > 0; --v)
             if (scan[v] && !secondary(v)) vk[scan[v]] = static_cast<uint8_t>(v);
+        for (int v = 255; v > 0; --v)
+            if (scan[v] && secondary(v) && !vk[scan[v]]) vk[scan[v]] = static_cast<uint8_t>(v);
         vk[0x36] = 0x10;  // right Shift reads as Shift
         for (int v : {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2C, 0x2D, 0x2E, 0x5B, 0x5C, 0x5D, 0x6F,
                       0x90, 0xA3, 0xA5})

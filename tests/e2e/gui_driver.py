@@ -161,9 +161,10 @@ class Program:
         return self.proc.poll() is None
 
     def x_window(self):
-        """The X window of the main window (for the window manager)."""
+        """The X window of the main window (for the window manager). Every condition
+        must hold (--all): by default xdotool takes windows that meet any, such as the tray icon."""
         return wait_for("the X window of the main window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "^%s$" % TITLE],
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "^%s$" % TITLE],
             capture_output=True, text=True).stdout.split()[0])
 
     def close(self):
@@ -258,6 +259,97 @@ def play_from_button():
 check("play-from-button", play_from_button)
 
 
+# ---------------------------------------------------------------- where the main window goes
+
+def frame_position(xid):
+    """The top-left corner of a window's frame (title bar included), once the window
+    manager has framed it and it is on the screen: the client's place on the root
+    less the frame's left and top extents. None before that."""
+    info = subprocess.run(["xwininfo", "-id", xid], capture_output=True, text=True).stdout
+    if "IsViewable" not in info:
+        return None
+    extents = subprocess.run(["xprop", "-id", xid, "_NET_FRAME_EXTENTS"], capture_output=True, text=True).stdout
+    m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
+    if not m:
+        return None
+    x = int(re.search(r"Absolute upper-left X:\s*(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s*(-?\d+)", info).group(1))
+    return (x - int(m.group(1)), y - int(m.group(3)))
+
+
+def write_config(text):
+    with open(os.path.join(HOME, "config.ini"), "wb") as f:
+        f.write(text.encode())
+
+
+def stored_position():
+    ini = read(os.path.join(HOME, "config.ini"))
+    left = re.findall(r"^left=(-?\d+)", ini, re.M)
+    top = re.findall(r"^top=(-?\d+)", ini, re.M)
+    return (int(left[0]), int(top[0])) if len(left) == 1 and len(top) == 1 else ini
+
+
+def placed_at(where):
+    """Waits until the main window's frame is at where."""
+    try:
+        wait_for("the frame at %s" % (where,), lambda: frame_position(program.x_window()) == where)
+    except Failure:
+        raise Failure("the frame is at %s, not at %s" % (frame_position(program.x_window()), where))
+
+
+def same_place_over_starts(ontop):
+    # Each start puts the frame where the last exit left it, and the exit writes
+    # that same place: three sessions in a row do not move the window.
+    def run():
+        global program
+        program.close()
+        write_config("[window]\r\nontop=%d\r\nleft=300\r\ntop=250\r\n" % ontop)
+        for start in range(3):
+            program = Program()
+            placed_at((300, 250))
+            program.close()
+            if stored_position() != (300, 250):
+                raise Failure("start %d wrote %s" % (start + 1, stored_position()))
+    return run
+
+
+def tray_restore_keeps_place():
+    # Minimised into the tray and brought back by the tray icon, the window
+    # comes back where it was.
+    global program
+    program.close()
+    write_config("[window]\r\nleft=300\r\ntop=250\r\n")
+    program = Program()
+    placed_at((300, 250))
+    xid = program.x_window()
+    subprocess.run(["xdotool", "windowminimize", xid], check=False)
+    wait_for("the window to go into the tray", lambda: program.window(TITLE) is None)
+    icon = wait_for("the tray icon in the tray", tray_icon)
+    subprocess.run(["xdotool", "mousemove", "--window", icon, "5", "5", "click", "1"], check=False)
+    wait_for("the window back from the tray", lambda: program.window(TITLE))
+    placed_at((300, 250))
+    program.close()
+    if stored_position() != (300, 250):
+        raise Failure("the exit wrote %s" % (stored_position(),))
+
+
+def lost_window_is_centred():
+    # Stored far off every screen, the window is centred on the screen instead.
+    global program
+    write_config("[window]\r\nleft=-3000\r\ntop=5000\r\n")
+    program = Program()
+    xid = program.x_window()
+    where = wait_for("the window on the screen", lambda: frame_position(xid))
+    w, h = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split())
+    if not (0 <= where[0] < w // 2 < where[0] + 440 and 0 <= where[1] < h // 2 < where[1] + 254):
+        raise Failure("the frame is at %s on a %dx%d screen" % (where, w, h))
+    program.close()
+
+
+check("same-place-over-starts", same_place_over_starts(0))
+check("same-place-over-starts-on-top", same_place_over_starts(1))
+
+
 def click_into_client():
     global program
     probe_log = os.path.join(WORK, "probe")
@@ -332,6 +424,8 @@ def tray_menu_exit():
         raise Failure("'Выход' ended the program with status %d" % program.proc.returncode)
 
 
+check("tray-restore-keeps-place", tray_restore_keeps_place)
+check("lost-window-is-centred", lost_window_is_centred)
 check("tray-menu-play", tray_menu_play)
 check("tray-menu-exit", tray_menu_exit)
 

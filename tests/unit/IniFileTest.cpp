@@ -71,5 +71,33 @@ TEST(IniFile, WritingKeepsOtherKeysSectionsAndComments) {
     EXPECT_EQ(ReadWholeFile(dir.file("new.ini")), "[window]\r\nontop=0\r\ntrans=0\r\n[core]\r\nmmrec=1\r\n");
 }
 
+// Files written by other editors: a UTF-8 byte-order mark before the first
+// section, and values in quotes as the Windows INI routines read them.
+TEST(IniFile, AByteOrderMarkAndQuotesAroundValuesAreSkipped) {
+    TempDir dir;
+    const auto path = dir.file("config.ini");
+    std::ofstream(path) << "\xEF\xBB\xBF[window]\r\nleft=\"600\"\r\ntop='70'\r\nsound=\"1\r\n"
+                           "hints=\"\"\r\n[hotkey]\r\nstart= \"F1\" \r\nstop=\"F2'\r\n";
+    IniFile ini(path.string());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readInteger("window", "left", 200), 600);
+    EXPECT_EQ(ini.readInteger("window", "top", 200), 70);
+    EXPECT_EQ(ini.readInteger("window", "sound", 5), 5);  // an unmatched quote stays: no number
+    EXPECT_EQ(ini.readString("window", "hints", "x"), "");
+    EXPECT_EQ(ini.readString("hotkey", "start", ""), "F1");
+    EXPECT_EQ(ini.readString("hotkey", "stop", ""), "\"F2'");
+
+    // Writing the position at exit replaces the keys of the first section and
+    // adds no second [window]; the mark stays at the start.
+    ini.writeInteger("window", "top", 90);
+    ini.writeInteger("window", "left", 610);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(ReadWholeFile(path), "\xEF\xBB\xBF[window]\r\nleft=610\r\ntop=90\r\nsound=\"1\r\nhints=\"\"\r\n"
+                                   "[hotkey]\r\nstart= \"F1\" \r\nstop=\"F2'\r\n");
+    IniFile again(path.string());
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.readInteger("window", "top", 200), 90);
+}
+
 }  // namespace
 }  // namespace mrv::test

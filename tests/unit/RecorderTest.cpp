@@ -197,6 +197,9 @@ TEST_F(RecorderTest, KeyCodesFromTheTableOrTheLayout) {
     const std::pair<int32_t, const char*> cases[] = {
         {0x8037, "KEYDOWN(154)"}, {0x804B, "KEYDOWN(37)"}, {0x805B, "KEYDOWN(91)"}, {0x8045, "KEYDOWN(144)"},
         {0x1E, "KEYDOWN(65)"},    {0x01, "KEYDOWN(27)"},   {0x2A, "KEYDOWN(16)"},   {0x801C, "KEYDOWN(0)"},
+        // The keypad: *, - and + as themselves, the digits as the layout's navigation keys.
+        {0x37, "KEYDOWN(106)"},   {0x4A, "KEYDOWN(109)"},  {0x4E, "KEYDOWN(107)"},  {0x47, "KEYDOWN(36)"},
+        {0x4C, "KEYDOWN(12)"},    {0x53, "KEYDOWN(46)"},
     };
     for (auto [scan, line] : cases) {
         engine->setScriptLines({});

@@ -38,6 +38,9 @@ TEST(X11KeyTables, ScanCodesAndKeycodesBothWays) {
     const Case cases[] = {
         {0x01, 9},   {0x1E, 38},  {0x1C, 36},  {0x39, 65},  {0x57, 95},  {0x58, 96},  {0x64, 191},
         {0x801C, 104}, {0x801D, 105}, {0x8048, 111}, {0x804B, 113}, {0x8053, 119}, {0x805B, 133}, {0x8037, 107},
+        // The keypad (its keycodes do not change with NumLock): 7 8 9 - 4 5 6 + 1 2 3 0 . * / Enter NumLock.
+        {0x47, 79}, {0x48, 80}, {0x49, 81}, {0x4A, 82}, {0x4B, 83}, {0x4C, 84}, {0x4D, 85}, {0x4E, 86},
+        {0x4F, 87}, {0x50, 88}, {0x51, 89}, {0x52, 90}, {0x53, 91}, {0x37, 63}, {0x8035, 106}, {0x45, 77},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scanToKeycode(c.scan), c.keycode) << std::hex << c.scan;

@@ -22,7 +22,8 @@ H="$ROOT/home"
 mkdir -p "$H"
 xdotool mousemove 5 5
 
-# 1. Record: moves, a quick and a slow click, a right click, keys with arrows and Print Screen.
+# 1. Record: moves, a quick and a slow click, a right click, keys with arrows, Print Screen
+#    and the keypad's operators.
 MORVANE_HOME="$H" timeout 60 "$M" --record "$H/rec.mvs" --moves >"$ROOT/rec.out" 2>&1 &
 rec=$!
 sleep 1
@@ -36,7 +37,7 @@ xdotool mouseup 1                     # slow: press and release
 sleep 0.2
 xdotool mousemove 340 220 click 3
 sleep 0.2
-xdotool key a Left Print
+xdotool key a Left Print KP_Multiply KP_Subtract KP_Add
 sleep 1.2
 xdotool key Return
 sleep 0.3
@@ -48,7 +49,7 @@ if [ "$status" -eq 0 ] && [ -s "$H/rec.mvs" ]; then ok record-exit; else bad rec
 # Lines without their waits, and the waits apart.
 mapfile -t lines < <(tr -d '\r' <"$H/rec.mvs")
 actions=$(printf '%s\n' "${lines[@]}" | grep -v '^WAIT' | tr '\n' ' ')
-want="MOVE(300,200) LCLICK(300,200) MOVE(320,210) LDOWN(320,210) LUP(320,210) MOVE(340,220) RCLICK(340,220) KEYDOWN(65) KEYUP(65) KEYDOWN(37) KEYUP(37) KEYDOWN(154) KEYUP(154) KEYDOWN(13) KEYUP(13) "
+want="MOVE(300,200) LCLICK(300,200) MOVE(320,210) LDOWN(320,210) LUP(320,210) MOVE(340,220) RCLICK(340,220) KEYDOWN(65) KEYUP(65) KEYDOWN(37) KEYUP(37) KEYDOWN(154) KEYUP(154) KEYDOWN(106) KEYUP(106) KEYDOWN(109) KEYUP(109) KEYDOWN(107) KEYUP(107) KEYDOWN(13) KEYUP(13) "
 if [ "$actions" = "$want" ]; then ok record-lines; else bad record-lines "got: $actions"; fi
 # The slow press is held at least 800 ms, the pause before Return at least 1.2 s.
 # Only the lower bounds are checked: a busy machine makes every pause longer.
@@ -75,7 +76,7 @@ buttons=$(printf '%s\n' "$new" | grep -E '^Button(Press|Release)' | sed -E 's/ x
 want_buttons="ButtonPress button=1 300,200;ButtonRelease button=1 300,200;ButtonPress button=1 320,210;ButtonRelease button=1 320,210;ButtonPress button=3 340,220;ButtonRelease button=3 340,220;"
 if [ "$buttons" = "$want_buttons" ]; then ok playback-buttons; else bad playback-buttons "got: $buttons"; fi
 keys=$(printf '%s\n' "$new" | grep '^KeyPress' | grep -o 'keysym=[A-Za-z_0-9]*' | tr '\n' ' ')
-if [ "$keys" = "keysym=a keysym=Left keysym=Return " ]; then ok playback-keys; else bad playback-keys "got: $keys"; fi
+if [ "$keys" = "keysym=a keysym=Left keysym=KP_Multiply keysym=KP_Subtract keysym=KP_Add keysym=Return " ]; then ok playback-keys; else bad playback-keys "got: $keys"; fi
 
 # 3. Without the hook library beside the program, recording still starts and stops.
 mkdir -p "$ROOT/bare"
