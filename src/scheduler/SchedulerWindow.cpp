@@ -92,6 +92,7 @@ frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
     sgEvents->setSelectionMode(QAbstractItemView::SingleSelection);
     sgEvents->setShowGrid(true);
     sgEvents->setWordWrap(false);
+    sgEvents->setTextElideMode(Qt::ElideNone);  // long names are cut at the cell edge
     sgEvents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgEvents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sgEvents->verticalHeader()->hide();  // no fixed column

@@ -90,10 +90,8 @@ TEST_F(SchedulerTest, EventsOfOneSecondFireInOneTickInTableOrder) {
 }
 
 TEST_F(SchedulerTest, AWholeDayAndMidnightEachEventFiresOnce) {
-    add("0:00:00", "START");
-    add("23:59:59", "STOP");
-    add("12:00:00", "STOP");
-    add("12:00:00", "START");
+    scheduler.replaceEvents(
+        {{"0:00:00", "START", false}, {"23:59:59", "STOP", false}, {"12:00:00", "STOP", false}, {"12:00:00", "START", false}});
     scheduler.setOn(true);
     at(23, 59, 58);
     run(86400 + 10);  // to 0:00:08 two days on: every time of the table came round at least once
@@ -303,9 +301,7 @@ TEST_F(SchedulerTest, TicksDuringAnActionNeverFireAnEventTwice) {
 }
 
 TEST_F(SchedulerTest, TheTableChangedByAnActionIsWalkedSafely) {
-    add("9:05:00", "START");
-    add("9:05:00", "STOP");
-    add("9:05:00", "STOP");
+    scheduler.replaceEvents({{"9:05:00", "START", false}, {"9:05:00", "STOP", false}, {"9:05:00", "STOP", false}});
     scheduler.setOn(true);
     at(9, 5, 0);
     actions.duringStart = [&] {
