@@ -32,6 +32,9 @@ class QtUiLoop;
 class Recorder;
 class frmSet;
 class frmLog;
+class frmScheduler;
+class Scheduler;
+class SchedulerActions;
 class UpdateChecker;
 
 // Windows that later work fills in; for now they only show their captions.
@@ -39,11 +42,6 @@ class frmEdit : public QWidget {
     Q_OBJECT
 public:
     explicit frmEdit(QWidget* parent = nullptr);
-};
-class frmScheduler : public QWidget {
-    Q_OBJECT
-public:
-    explicit frmScheduler(QWidget* parent = nullptr);
 };
 
 class frmMain : public QWidget, public MainView {
@@ -55,6 +53,7 @@ public:
 
     Engine& engine() { return *engine_; }
     Recorder& recorder() { return *recorder_; }
+    Scheduler& scheduler() { return *scheduler_; }
     bool MinimizedToTray = false;
     // Loads a script file as the load button does; false when it cannot be read.
     bool LoadScript(const QString& path);
@@ -88,6 +87,7 @@ public:
     void sbtnEditorClick();
     void sbtnLogClick();
     void sbtnSchedulerClick();
+    void cbSchedOnClick();
     void sbtnSettingClick();
     void sbtnHelpClick();
     void Image1Click();
@@ -129,6 +129,10 @@ private:
     std::unique_ptr<QtUiLoop> loop_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Recorder> recorder_;
+    // The scheduler calls this window's start and stop handlers; its window
+    // (frmScheduler_) goes before it.
+    std::unique_ptr<SchedulerActions> schedulerActions_;
+    std::unique_ptr<Scheduler> scheduler_;
     bool destroyed_ = false;
 
     QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;
