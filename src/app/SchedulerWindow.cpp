@@ -47,7 +47,7 @@ QIcon signIcon(bool plus) {
 }  // namespace
 
 frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), scheduler_(scheduler) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), scheduler_(scheduler) {
     setObjectName("frmScheduler");
     setWindowTitle("Morvane - Планировщик");
     setFixedSize(kClientWidth, kClientHeight);
@@ -123,7 +123,11 @@ frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
 
 frmScheduler::~frmScheduler() { scheduler_.onTableChanged = nullptr; }
 
-void frmScheduler::FormCreate() { sgEvents->setHorizontalHeaderLabels({QString(), "Время", "Событие"}); }
+void frmScheduler::FormCreate() {
+    sgEvents->setHorizontalHeaderLabels({QString(), "Время", "Событие"});
+    // The header row is a row of the grid: its font too (the style would draw the header's own).
+    for (int c = 0; c < 3; ++c) sgEvents->horizontalHeaderItem(c)->setFont(gridFont());
+}
 
 QFont frmScheduler::gridFont() {
     QFont font = QFontDatabase::families().contains("Lucida Console") ? QFont("Lucida Console")

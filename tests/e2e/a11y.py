@@ -179,3 +179,32 @@ class Program:
         if self.running():
             self.proc.kill()
             self.proc.wait()
+
+
+def press_detached(program, window_title, name):
+    """Presses a button of a window from a process of its own and returns that
+    process. A button whose click runs a modal dialog answers the press only once
+    the dialog is closed, and the dialog is answered from here meanwhile."""
+    return subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), "press", str(program.proc.pid),
+                             window_title, name])
+
+
+if __name__ == "__main__":  # press PID WINDOW-TITLE BUTTON-NAME
+    import sys
+
+    _, _, pid, title, button = sys.argv
+
+    def window():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == int(pid):
+                for j in range(app.childCount):
+                    w = app.getChildAtIndex(j)
+                    if w is not None and w.name == title and showing(w):
+                        return w
+        return None
+    try:
+        press(wait_for("the button '%s'" % button, lambda: find(window(), "push button", button)))
+    except Exception as e:  # a press still waiting when the program ends
+        print("press %s: %s" % (button, e))

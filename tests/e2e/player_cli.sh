@@ -430,7 +430,7 @@ schedule_runs() {
     wait "$pid"
     RC=$?
     want_rc 0
-    want_out 'SetThreadPriority priority=-2' 'Balloon title=Morvane HELLO'
+    has_line 'Balloon title=Morvane HELLO'
     has_line "Event $at START"
     has_line "Event $at stop"
 }

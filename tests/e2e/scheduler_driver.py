@@ -19,7 +19,8 @@ import subprocess
 import sys
 
 import pyatspi
-from a11y import HOME, MORVANE, PROBE, TIMEOUT, WORK, Failure, Program, check, counts, find, press, read, wait_for
+from a11y import (HOME, MORVANE, PROBE, TIMEOUT, WORK, Failure, Program, check, counts, find, press,
+                  press_detached, read, wait_for)
 
 helpers = []
 
@@ -64,9 +65,9 @@ class Probe:
         """Moves the pointer to a spot of the probe no script clicks, and waits
         until the probe has seen it; returns its place in the log."""
         self.marks += 1
-        x, y = 10 + self.marks, 10
-        subprocess.run(["xdotool", "mousemove", str(self.x + x), str(self.y + y)], check=False)
-        return wait_for("the mark", lambda: re.search(r"^MotionNotify x=%d y=%d " % (x, y), read(self.log),
+        x, y = self.x + 20 + self.marks, self.y + 110
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False)
+        return wait_for("the mark", lambda: re.search(r"^MotionNotify .* root=%d,%d " % (x, y), read(self.log),
                                                        re.M)).end()
 
     def presses_between(self, a, b):
@@ -99,40 +100,46 @@ def scheduler_window():
     schedule = os.path.join(HOME, "window.sch")
     program = Program(clicks)
     try:
-        check_box = wait_for("the scheduler switch", lambda: find(program.main, "check box"))
-        if check_box.name != "Планировщик неактивен":
-            raise Failure("the switch reads " + check_box.name)
-        press(program.button("Планировщик задач"))
-        window = wait_for("the scheduler window", lambda: program.window("Morvane - Планировщик"))
-        if os.environ.get("SHOT"):
-            wait_for("the table", lambda: find(window, "table"))
-            subprocess.run(["import", "-window", "root", os.environ["SHOT"]], check=False)
-        press(wait_for("the load button", lambda: find(window, "push button", "Загрузить расписание")))
+        drive_scheduler_window(program, probe, schedule)
+    except Exception:
+        program.kill()
+        raise
+    program.close()
 
-        def write():  # written as the dialog asks for it, so that two seconds are left
-            write_schedule(schedule, [(time_text(2), "START"), (time_text(5), "STOP"), (time_text(7), "")])
-        answer_file_dialog(program, schedule, write)
-        wait_for("'Событий: 3'", lambda: find(window, "label", "Событий: 3"))
-        press(check_box)
 
-        wait_for("'Выполнено: 1 из 3'", lambda: check_box.name == "Выполнено: 1 из 3")
-        wait_for("a click in the probe", lambda: probe.presses() > 0)
-        wait_for("'Выполнено: 2 из 3'", lambda: check_box.name == "Выполнено: 2 из 3")
-        start = program.button("ЗАПУСК СЦЕНАРИЯ")
-        wait_for("the start button enabled again", lambda: start.getState().contains(pyatspi.STATE_ENABLED))
-        first = probe.mark()
-        wait_for("'Выполнено: 3 из 3'", lambda: check_box.name == "Выполнено: 3 из 3")
-        late = probe.presses_between(first, probe.mark())
-        if late:
-            raise Failure("%d clicks after the stop" % late)
-        # The fired rows carry their mark.
-        marks = [c.name for c in (window.queryTable().getAccessibleAt(r, 0) for r in range(3))]
-        if marks != ["x", "x", "x"]:
-            raise Failure("done marks " + repr(marks))
-        press(check_box)
-        wait_for("the switch off again", lambda: check_box.name == "Планировщик неактивен")
-    finally:
-        program.close()
+def drive_scheduler_window(program, probe, schedule):
+    check_box = wait_for("the scheduler switch", lambda: find(program.main, "check box"))
+    if check_box.name != "Планировщик неактивен":
+        raise Failure("the switch reads " + check_box.name)
+    press(program.button("Планировщик задач"))
+    window = wait_for("the scheduler window", lambda: program.window("Morvane - Планировщик"))
+    presser = press_detached(program, "Morvane - Планировщик", "Загрузить расписание")
+
+    def write():  # written as the dialog asks for it, so that two seconds are left
+        write_schedule(schedule, [(time_text(2), "START"), (time_text(5), "STOP"), (time_text(7), "")])
+    answer_file_dialog(program, schedule, write)
+    presser.wait(TIMEOUT)
+    wait_for("'Событий: 3'", lambda: find(window, "label", "Событий: 3"))
+    press(check_box)
+
+    wait_for("'Выполнено: 1 из 3'", lambda: check_box.name == "Выполнено: 1 из 3")
+    wait_for("a click in the probe", lambda: probe.presses() > 0)
+    wait_for("'Выполнено: 2 из 3'", lambda: check_box.name == "Выполнено: 2 из 3")
+    start = program.button("ЗАПУСК СЦЕНАРИЯ")
+    wait_for("the start button enabled again", lambda: start.getState().contains(pyatspi.STATE_ENABLED))
+    first = probe.mark()
+    wait_for("'Выполнено: 3 из 3'", lambda: check_box.name == "Выполнено: 3 из 3")
+    late = probe.presses_between(first, probe.mark())
+    if late:
+        raise Failure("%d clicks after the stop" % late)
+    # The fired rows carry their mark.
+    marks = [c.name for c in (find(window, "table").queryTable().getAccessibleAt(r, 0) for r in range(3))]
+    if marks != ["x", "x", "x"]:
+        raise Failure("done marks " + repr(marks))
+    if os.environ.get("SHOT"):
+        subprocess.run(["import", "-window", "root", os.environ["SHOT"]], check=False)
+    press(check_box)
+    wait_for("the switch off again", lambda: check_box.name == "Планировщик неактивен")
 
 
 def schedule_option():
