@@ -415,19 +415,21 @@ check "bad input: 1 000 nested IF_VAR blocks are jumped over" nested_ifs
 # A START two seconds ahead plays the script once; the program keeps the
 # schedule after the run and ends on SIGINT with status 0.
 schedule_runs() {
-    local at
+    local at tpid pid= i
     at=$(date -d '+2 sec' +%-H:%M:%S)
     script s.mvs 'TRAYSAY(hello)'
     script s.sch "$at START" "$at stop"
     MORVANE_HOME="$H" timeout -k 2 120 "$M" --schedule s.sch --play s.mvs --dry-run >out 2>err &
-    local pid=$! i
+    tpid=$!
     for ((i = 0; i < 600; i++)); do
-        grep -qxF 'Balloon title=Morvane HELLO' out && break
+        [[ -z $pid ]] && pid=$(pgrep -P "$tpid")
+        [[ -n $pid ]] && grep -qxF 'Balloon title=Morvane HELLO' out && break
         sleep 0.1
     done
+    [[ -n $pid ]] || die "the program did not start"
     kill -0 "$pid" 2>/dev/null || die "ended after the run: $(head -c 300 err)"
     kill -INT "$pid"
-    wait "$pid"
+    wait "$tpid"
     RC=$?
     want_rc 0
     has_line 'Balloon title=Morvane HELLO'
