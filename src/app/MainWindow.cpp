@@ -32,12 +32,14 @@
 #include "app/Hotkeys.h"
 #include "app/LogWindow.h"
 #include "app/QtUiLoop.h"
+#include "app/SchedulerWindow.h"
 #include "app/SettingsDialog.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "editor/ScriptFile.h"
 #include "platform/Cp1251.h"
 #include "recorder/Recorder.h"
+#include "scheduler/Scheduler.h"
 
 namespace mrv {
 namespace {
@@ -161,11 +163,18 @@ frmEdit::frmEdit(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(480, 360);
 }
 
-frmScheduler::frmScheduler(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("frmScheduler");
-    setWindowTitle("Morvane - Планировщик");
-    resize(420, 300);
-}
+// What fired events do: START and STOP click this window's buttons from code,
+// OPEN replaces the executed lines alone.
+class frmMainSchedulerActions : public SchedulerActions {
+public:
+    explicit frmMainSchedulerActions(frmMain& main) : main_(main) {}
+    void startClick() override { main_.cmdOnClick(); }
+    void stopClick() override { main_.cmdOffClick(); }
+    void replaceScriptLines(std::vector<std::string> lines) override { main_.engine().setScriptLines(std::move(lines)); }
+
+private:
+    frmMain& main_;
+};
 
 frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir)
     : QWidget(nullptr), desktop_(desktop), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
@@ -174,6 +183,11 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     loop_ = std::make_unique<QtUiLoop>();
     engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
+    schedulerActions_ = std::make_unique<frmMainSchedulerActions>(*this);
+    scheduler_ = std::make_unique<Scheduler>(*schedulerActions_, [this] {
+        const LocalTime t = desktop_.system.localTime();
+        return TimeOfDay{t.hour, t.minute, t.second};
+    });
     buildWidgets();
     buildTray();
     engine_->log().WriteSessionHeader();
@@ -181,7 +195,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     // The other windows, created after this one, in this order.
     frmEdit_ = new frmEdit(this);
     frmSet_ = new frmSet(this);
-    frmScheduler_ = new frmScheduler(this);
+    frmScheduler_ = new frmScheduler(*scheduler_, this);
     frmLog_ = new frmLog(this);
     frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return pos(); });
@@ -206,7 +220,13 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     windowUnderCursorTimer->start();
 }
 
-frmMain::~frmMain() { FormDestroy(); }
+frmMain::~frmMain() {
+    FormDestroy();
+    // The scheduler window shows the scheduler: it goes first.
+    delete frmScheduler_;
+    frmScheduler_ = nullptr;
+    scheduler_->onCaptionChanged = nullptr;
+}
 
 void frmMain::buildWidgets() {
     setWindowTitle("Morvane v3.1 final");
@@ -261,6 +281,8 @@ void frmMain::buildWidgets() {
     named(cbSchedOn, "cbSchedOn")->setGeometry(10, 18, 244, 20);
     cbSchedOn->setToolTip("Включить планировщик задач");
     cbSchedOn->setFocusPolicy(Qt::NoFocus);  // switched by the mouse only, never by a stray key
+    connect(cbSchedOn, &QCheckBox::toggled, this, &frmMain::cbSchedOnClick);
+    scheduler_->onCaptionChanged = [this](const std::string& caption) { cbSchedOn->setText(fromUtf8(caption)); };
 
     windowModeBox = new QGroupBox("Оконный режим", this);
     named(windowModeBox, "GroupBox4")->setGeometry(176, 46, 260, 60);
@@ -506,6 +528,7 @@ void frmMain::sbtnEditorClick() {
 
 void frmMain::sbtnLogClick() { frmLog_->setVisible(!frmLog_->isVisible()); }
 void frmMain::sbtnSchedulerClick() { frmScheduler_->setVisible(!frmScheduler_->isVisible()); }
+void frmMain::cbSchedOnClick() { frmScheduler_->setSchedulerOn(cbSchedOn->isChecked()); }
 void frmMain::sbtnSettingClick() { frmSet_->setVisible(!frmSet_->isVisible()); }
 
 void frmMain::sbtnHelpClick() {
@@ -627,6 +650,7 @@ void frmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     windowUnderCursorTimer->stop();
+    frmScheduler_->setSchedulerOn(false);  // no event fires while the program ends
     IniFile ini(appDir_ + "config.ini");
     ini.load();
     ini.writeInteger("window", "top", pos().y());

@@ -35,6 +35,9 @@ class QtUiLoop;
 class Recorder;
 class frmSet;
 class frmLog;
+class frmScheduler;
+class Scheduler;
+class SchedulerActions;
 class UpdateChecker;
 class GlobalHotkeys;
 struct LoadedSettings;
@@ -47,11 +50,6 @@ public:
     // What InsertTemplate handed over, until the editor has a text of its own.
     std::vector<std::string> insertedLines;
 };
-class frmScheduler : public QWidget {
-    Q_OBJECT
-public:
-    explicit frmScheduler(QWidget* parent = nullptr);
-};
 
 class frmMain : public QWidget, public MainView {
     Q_OBJECT
@@ -63,6 +61,7 @@ public:
 
     Engine& engine() { return *engine_; }
     Recorder& recorder() { return *recorder_; }
+    Scheduler& scheduler() { return *scheduler_; }
     bool MinimizedToTray = false;
     // Loads a script file as the load button does; false when it cannot be read.
     bool LoadScript(const QString& path);
@@ -103,6 +102,7 @@ public:
     void sbtnEditorClick();
     void sbtnLogClick();
     void sbtnSchedulerClick();
+    void cbSchedOnClick();
     void sbtnSettingClick();
     void sbtnHelpClick();
     void Image1Click();
@@ -150,6 +150,10 @@ private:
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<GlobalHotkeys> hotkeys_;  // HotKeyManager1
     QSocketNotifier* hotkeyNotifier_ = nullptr;
+    // The scheduler calls this window's start and stop handlers; its window
+    // (frmScheduler_) goes before it.
+    std::unique_ptr<SchedulerActions> schedulerActions_;
+    std::unique_ptr<Scheduler> scheduler_;
     bool destroyed_ = false;
 
     QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;

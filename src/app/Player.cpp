@@ -16,6 +16,7 @@
 #include "app/AppSettings.h"
 #include "app/Hotkeys.h"
 #include "app/IniFile.h"
+#include "app/SchedulePlayer.h"
 #include "app/ScreenImage.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
@@ -26,6 +27,7 @@
 #include "platform/HotkeyNames.h"
 #include "platform/OpenDesktop.h"
 #include "platform/posix/HotkeyPump.h"
+#include "scheduler/ScheduleFile.h"
 
 namespace mrv {
 namespace {
@@ -33,6 +35,7 @@ namespace {
 struct Options {
     std::string file;
     std::string recordFile;  // --record: where the recorded lines go
+    std::string scheduleFile;  // --schedule: the events that start, stop and load
     bool moves = false;
     long long seconds = 0;
     RepeatMode mode = RepeatMode::Limit;
@@ -53,6 +56,7 @@ class PlayerView : public QuietView {
 public:
     PlayerView(const Options& o, StdLoop& loop, std::ostream& out, std::ostream& err, std::mutex& ioMutex)
         : loop_(loop), out_(out), err_(err), io_(ioMutex) {
+        scheduled = !o.scheduleFile.empty();
         mode = o.mode;
         limit = o.times;
         each = o.every;
@@ -68,7 +72,7 @@ public:
         err_ << "morvane: " << text << '\n';
     }
     void runStateChanged(int state) override {
-        if (state == 0) loop_.quit();
+        if (state == 0 && !scheduled) loop_.quit();  // a schedule goes on after a run
     }
     void stepFailed(int line, const std::string& reason) override {
         {
@@ -76,10 +80,11 @@ public:
             err_ << "line " << line << ": " << cp1251::toUtf8(reason) << '\n';
         }
         failed = true;
-        loop_.quit();
+        if (!scheduled) loop_.quit();
     }
 
     bool failed = false;
+    bool scheduled = false;
 
 private:
     StdLoop& loop_;
@@ -115,6 +120,8 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         std::string v;
         if (a == "--play") {
             if (!value(o.file)) return "--play needs a file";
+        } else if (a == "--schedule") {
+            if (!value(o.scheduleFile)) return "--schedule needs a schedule file";
         } else if (a == "--record") {
             if (!value(o.recordFile)) return "--record needs a file to write";
         } else if (a == "--moves") {
@@ -169,12 +176,13 @@ std::string parseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.recordFile.empty()) {
         if (!o.file.empty()) return "--play and --record do not go together";
+        if (!o.scheduleFile.empty()) return "--schedule and --record do not go together";
         if (o.dryRun || !o.screen.empty() || o.window || modeGiven || o.gentle || o.release)
             return "--record takes only --moves, --seconds and --stop-key";
         return {};
     }
     if (o.moves || o.seconds) return "--moves and --seconds go with --record";
-    if (o.file.empty()) return "nothing to play: give --play FILE";
+    if (o.file.empty() && o.scheduleFile.empty()) return "nothing to play: give --play FILE or --schedule FILE";
     if (!o.screen.empty() && !o.dryRun) return "--screen is for a dry run only";
     return {};
 }
@@ -184,6 +192,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
 void PrintUsage(std::ostream& out) {
     out << "Usage: morvane --play FILE [--times N | --repeat | --every N(s|m|h)] [--gentle]\n"
            "                [--window HANDLE] [--stop-key KEY] [--release] [--dry-run [--screen IMAGE]]\n"
+           "       morvane --schedule FILE [--play FILE] [play options as above]\n"
            "       morvane --record FILE [--moves] [--seconds N] [--stop-key KEY]\n"
            "\n"
            "Plays a Morvane script (.mvs), or records one from the mouse and keyboard.\n"
@@ -202,11 +211,15 @@ void PrintUsage(std::ostream& out) {
            "                   then write the lines to FILE\n"
            "  --moves          record mouse moves too (otherwise as [core] mmrec in config.ini says)\n"
            "  --seconds N      stop recording by itself after N seconds\n"
+           "  --schedule FILE  keep a schedule (.sch) until Ctrl+C or SIGTERM: at each event's time\n"
+           "                   START plays the script (--play FILE, or the last OPEN), STOP stops\n"
+           "                   it, OPEN FILE loads another; prints \"Event TIME TEXT\" as each fires\n"
            "\n"
            "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
            "log.txt and screens/ are written there.\n"
            "Exit status: 0 the run ended (limit, HALT, signal or stop key) or the recording was written,\n"
-           "1 a line failed or the recording could not be written, 2 bad usage or no display.\n";
+           "1 a line failed or the recording could not be written, 2 bad usage, a file that\n"
+           "cannot be read, or no display.\n";
 }
 
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -223,8 +236,13 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const bool recording = !o.recordFile.empty();
     std::vector<std::string> source;
     std::string readError;
-    if (!recording && !ReadScriptFile(o.file, source, &readError)) {
+    if (!recording && !o.file.empty() && !ReadScriptFile(o.file, source, &readError)) {
         err << "morvane: cannot read " << o.file << ": " << readError << "\n";
+        return 2;
+    }
+    std::vector<ScheduleEvent> events;
+    if (!o.scheduleFile.empty() && !ReadScheduleFile(o.scheduleFile, events)) {
+        err << "morvane: cannot read the schedule " << o.scheduleFile << "\n";
         return 2;
     }
 
@@ -281,10 +299,15 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         engine.loadScript(std::move(source));
         Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
 
+        // What the Stop button does; it also ends a schedule. The stop hotkey,
+        // when the player has one, calls this too.
+        auto stopRequested = [&] {
+            engine.cmdOffClick();
+            if (view.scheduled) loop.quit();
+        };
         std::thread signalThread([&] {
             int sig = 0;
-            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1)
-                loop.post([&engine] { engine.cmdOffClick(); });
+            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1) loop.post(stopRequested);
         });
 
         // The stop hotkey stops as SIGINT does; a thread of its own reads the presses.
@@ -292,7 +315,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (HotkeyService* hotkeys = desktop.hotkeys; hotkeys && !o.dryRun && hotkeys->eventFd() >= 0) {
             const uint32_t stopCode = PlayerStopCode(o.stopKey, ReadHotkeyKeyNames(ini));
             if (stopCode != 0) {
-                hotkeys->setPressedHandler([&loop, &engine](uint32_t) { loop.post([&engine] { engine.cmdOffClick(); }); });
+                hotkeys->setPressedHandler([&loop, &stopRequested](uint32_t) { loop.post(stopRequested); });
                 for (uint32_t code : StopHotkeyVariants(stopCode)) hotkeys->registerHotkey(code);
                 hotkeyPump = std::make_unique<HotkeyPump>(*hotkeys);
             }
@@ -308,6 +331,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 err << "morvane: cannot write " << o.recordFile << ": " << writeError << "\n";
                 status = 1;
             }
+        } else if (view.scheduled) {
+            RunSchedule(engine, loop, std::move(events), out, err, io);
+            status = view.failed ? 1 : 0;
         } else {
             engine.cmdOnClick();
             if (engine.runState() == kPlaying) loop.run();

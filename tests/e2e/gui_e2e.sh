@@ -4,10 +4,12 @@
 # by caption or hint and pressed, and what it does is read back from its labels,
 # the files it writes, the windows it opens and a probe client that logs input.
 #
-# Usage (inside an X server): MORVANE=... PROBE=... bash tests/e2e/gui_e2e.sh
+# Usage (inside an X server): MORVANE=... PROBE=... bash tests/e2e/gui_e2e.sh [DRIVER]
+# DRIVER is a driver of this folder, gui_driver.py unless given.
 # Needs openbox, trayer, wmctrl, xdotool, dbus, at-spi2-core and python3-pyatspi.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+driver=${1:-gui_driver.py}
 WORK=$(mktemp -d)
 export WORK
 pids=()
@@ -38,7 +40,7 @@ wait_for 60 xdotool search --classname '^trayer$' || { echo "FAIL tray -- trayer
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     launcher=$!
-    /usr/bin/python3 "$1/gui_driver.py"
+    /usr/bin/python3 "$1/$2"
     rc=$?
     kill $launcher 2>/dev/null
-    exit $rc' bash "$here"
+    exit $rc' bash "$here" "$driver"

@@ -162,6 +162,9 @@ check "usage: without --dry-run" usage_error : --play s.mvs
 check "usage: --screen without --dry-run" usage_error 'convert -size 4x4 xc:red i.png' --play s.mvs --screen i.png
 check "usage: --screen that is no image" usage_error : --play s.mvs --dry-run --screen s.mvs
 check "usage: file that fails to read (EIO)" usage_error : --play /proc/self/mem --dry-run
+check "usage: --schedule of a missing file" usage_error : --schedule missing.sch --dry-run
+check "usage: --schedule without a file name" usage_error : --dry-run --schedule
+check "usage: --schedule with --record" usage_error ': >s.sch' --schedule s.sch --record r.mvs
 
 unreadable_file() {
     script s.mvs 'MOVE(1,2)'
@@ -409,6 +412,34 @@ nested_ifs() {
     want_out 'SetThreadPriority priority=-2' 'Balloon title=Morvane AFTER'
 }
 check "bad input: 1 000 nested IF_VAR blocks are jumped over" nested_ifs
+
+# ---------------------------------------------------------------- --schedule
+
+# A START two seconds ahead plays the script once; the program keeps the
+# schedule after the run and ends on SIGINT with status 0.
+schedule_runs() {
+    local at tpid pid= i
+    at=$(date -d '+2 sec' +%-H:%M:%S)
+    script s.mvs 'TRAYSAY(hello)'
+    script s.sch "$at START" "$at stop"
+    MORVANE_HOME="$H" timeout -k 2 120 "$M" --schedule s.sch --play s.mvs --dry-run >out 2>err &
+    tpid=$!
+    for ((i = 0; i < 600; i++)); do
+        [[ -z $pid ]] && pid=$(pgrep -P "$tpid")
+        [[ -n $pid ]] && grep -qxF 'Balloon title=Morvane HELLO' out && break
+        sleep 0.1
+    done
+    [[ -n $pid ]] || die "the program did not start"
+    kill -0 "$pid" 2>/dev/null || die "ended after the run: $(head -c 300 err)"
+    kill -INT "$pid"
+    wait "$tpid"
+    RC=$?
+    want_rc 0
+    has_line 'Balloon title=Morvane HELLO'
+    has_line "Event $at START"
+    has_line "Event $at stop"
+}
+check "--schedule: START plays, the program stays until SIGINT" schedule_runs
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

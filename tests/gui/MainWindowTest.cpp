@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,8 +23,10 @@
 #include "GuiTestSupport.h"
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "app/SchedulerWindow.h"
 #include "app/SettingsDialog.h"
 #include "platform/fake/FakePlatform.h"
+#include "scheduler/Scheduler.h"
 
 namespace mrv {
 namespace {
@@ -154,6 +157,55 @@ TEST_F(MainWindowTest, ControlsFollowPlayingAndRecording) {
         if (a->text() == "Остановить") a->trigger();
     EXPECT_EQ(main->engine().runState(), kIdle);
     EXPECT_EQ(panel(1), "Всего строк: 0");
+}
+
+TEST_F(MainWindowTest, TheSchedulerSwitchAndItsEventsGoThroughTheButtons) {
+    create();
+    std::ofstream(home + "o.mvs", std::ios::binary) << "WAIT(10)\r\nLCLICK (1, 2)\r\n";
+    Scheduler& scheduler = main->scheduler();
+    scheduler.appendEvent("9:05:00", "START");  // nothing loaded: refused with the message
+    scheduler.appendEvent("9:05:00", "OPEN " + home + "o.mvs");
+    scheduler.appendEvent("9:05:01", "START");
+    scheduler.appendEvent("9:05:02", "STOP");
+    auto* on = child<QCheckBox>("cbSchedOn");
+    auto* timer = main->schedulerWindow()->findChild<QTimer*>("tmrProc");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    auto tickAt = [&](int second) {
+        platform.setLocalTime(LocalTime{2026, 12, 13, 9, 5, second});
+        main->schedulerWindow()->tmrProcTimer();
+    };
+
+    on->click();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 333);
+    EXPECT_EQ(on->text(), "Планировщик неактивен");  // the count shows from the first tick
+    tickAt(0);
+    EXPECT_EQ(on->text(), "Выполнено: 2 из 4");
+    EXPECT_EQ(messages, QStringList{"Запуск невозможен! Загрузите или запишите сценарий."});
+    // OPEN: the lines as written in the file, and nothing else.
+    EXPECT_EQ(main->engine().scriptLines(), (std::vector<std::string>{"WAIT(10)", "LCLICK (1, 2)"}));
+    EXPECT_TRUE(main->engine().scriptSource().empty());
+    EXPECT_EQ(panel(1), "Всего строк: 0");
+    tickAt(1);
+    EXPECT_EQ(main->engine().runState(), kPlaying);
+    EXPECT_FALSE(child<QPushButton>("cmdOn")->isEnabled());
+    tickAt(2);
+    EXPECT_EQ(main->engine().runState(), kIdle);
+    EXPECT_TRUE(child<QPushButton>("cmdOn")->isEnabled());
+    EXPECT_EQ(on->text(), "Выполнено: 4 из 4");
+
+    on->click();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(on->text(), "Планировщик неактивен");
+    // Closing the scheduler window only hides it; the main window's button shows it again.
+    main->sbtnSchedulerClick();
+    EXPECT_TRUE(main->schedulerWindow()->isVisible());
+    main->schedulerWindow()->close();
+    EXPECT_FALSE(main->schedulerWindow()->isVisible());
+    on->click();
+    EXPECT_TRUE(timer->isActive());
+    main.reset();  // the window goes before the scheduler it shows
 }
 
 TEST_F(MainWindowTest, TheRepeatModeIsReadAtTheEndOfEachPass) {
