@@ -265,11 +265,16 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
         for (const std::string& line : lines) shown.push_back(ScriptBytesToEditor(line));
         text = JoinEditorLines(shown);
     }
+    // Wrapping is switched off while the text goes in, so that Scintilla wraps
+    // only what it shows and the rest when idle, not every line on the spot.
+    const long wrap = txtMacro_->SendScintilla(QsciScintilla::SCI_GETWRAPMODE);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETWRAPMODE, 0L);
     if (keepHistory) txtMacro_->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
     txtMacro_->SendScintilla(QsciScintilla::SCI_CLEARALL);
     // With its length, so that NUL bytes go in too.
     txtMacro_->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
     txtMacro_->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
     if (keepHistory)
         txtMacro_->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
     else
