@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -393,6 +394,36 @@ TEST_F(EditWindowTest, ColoursFollowTheRulesAndCommentsRunOn) {
     text().insert("}");
     EXPECT_EQ(styleAt(2, 0), ScriptLexer::Comment);
     EXPECT_EQ(styleAt(3, 0), ScriptLexer::Keyword);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditWindowTest, FirstLettersOfferCommandsAndABracketShowsThePattern) {
+    w->show();
+    text().setFocus();
+    QTest::keyClicks(&text(), "  lc");
+    EXPECT_TRUE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    text().SendScintilla(QsciScintilla::SCI_AUTOCCOMPLETE);
+    EXPECT_EQ(text().text(), "  LCLICK");
+    QTest::keyClicks(&text(), " (");
+    EXPECT_TRUE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    QTest::keyClicks(&text(), "1,2)");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    // Not after other text on the line, and not for words that are no command.
+    text().clear();
+    QTest::keyClicks(&text(), "x lc");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    QTest::keyClicks(&text(), "zz(");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+}
+
+TEST_F(EditWindowTest, AHugeLineIsShownWrapped) {
+    engine.ScriptSource = {std::string(1 << 20, 'W') + " HALT", "\x98", std::string("\0", 1)};
+    w->show();
+    EXPECT_FALSE(text().viewport()->grab().isNull());
+    EXPECT_EQ(w->scriptText(), engine.ScriptSource);
 }
 
 }  // namespace
