@@ -226,7 +226,7 @@ void EditWindow::resizeEvent(QResizeEvent* event) {
 
 void EditWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) return;  // a restore from minimised is no new opening
+    if (event->spontaneous() || reshowing_) return;  // a restore or a change of flags is no new opening
     setScriptText(host_.scriptSource());
     timer1_->start();
 }
@@ -246,6 +246,19 @@ bool EditWindow::toggleFromMainWindow() {
 }
 
 void EditWindow::hideForRun() { hide(); }
+
+void EditWindow::setStayOnTop(bool on) {
+    if (testAttribute(Qt::WA_WState_Created) && windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides the window on the way
+    if (wasVisible) {
+        reshowing_ = true;
+        show();
+        reshowing_ = false;
+    }
+}
+
+void EditWindow::setTranslucent(bool on) { setWindowOpacity(on ? 200.0 / 255.0 : 1.0); }
 
 bool EditWindow::timerActive() const { return timer1_->isActive(); }
 

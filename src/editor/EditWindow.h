@@ -50,6 +50,9 @@ public:
     bool toggleFromMainWindow();
     // Start of playback or recording: hide without FormClose; Timer1 keeps running.
     void hideForRun();
+    // The settings' "on top" and "translucent" (alpha 200 of 255), shared with the main window.
+    void setStayOnTop(bool on);
+    void setTranslucent(bool on);
 
     // The text as script lines (Windows-1251 bytes), and replacing it.
     std::vector<std::string> scriptText() const;
@@ -97,6 +100,7 @@ private:
     QLabel* panels_[2] = {nullptr, nullptr};
     QTimer* timer1_ = nullptr;
     QMenu* menus_[3] = {nullptr, nullptr, nullptr};
+    bool reshowing_ = false;  // shown again after a change of window flags: no FormShow
 };
 
 // The Qt file dialogs with the script filter; the save dialog asks before

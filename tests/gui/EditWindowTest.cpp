@@ -419,6 +419,22 @@ TEST_F(EditWindowTest, FirstLettersOfferCommandsAndABracketShowsThePattern) {
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
 }
 
+TEST_F(EditWindowTest, StaysOnTopAndTranslucentOnRequest) {
+    w->show();
+    text().setText("unapplied");
+    w->setStayOnTop(true);
+    w->setTranslucent(true);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(text().text(), "unapplied");  // shown again, but no new opening
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::Tool));
+    EXPECT_NEAR(w->windowOpacity(), 200.0 / 255.0, 0.01);
+    w->setStayOnTop(false);
+    w->setTranslucent(false);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_DOUBLE_EQ(w->windowOpacity(), 1.0);
+}
+
 TEST_F(EditWindowTest, AHugeLineIsShownWrapped) {
     engine.ScriptSource = {std::string(1 << 20, 'W') + " HALT", "\x98", std::string("\0", 1)};
     w->show();
