@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "core/MainView.h"
@@ -28,18 +30,17 @@ class QPushButton;
 
 namespace mrv {
 
+namespace editor {
+class EditWindow;
+class EngineEditorHost;
+}  // namespace editor
 class QtUiLoop;
 class Recorder;
 class frmSet;
 class frmLog;
 class UpdateChecker;
 
-// Windows that later work fills in; for now they only show their captions.
-class frmEdit : public QWidget {
-    Q_OBJECT
-public:
-    explicit frmEdit(QWidget* parent = nullptr);
-};
+// A window that later work fills in; for now it only shows its caption.
 class frmScheduler : public QWidget {
     Q_OBJECT
 public:
@@ -56,8 +57,12 @@ public:
     Engine& engine() { return *engine_; }
     Recorder& recorder() { return *recorder_; }
     bool MinimizedToTray = false;
-    // Loads a script file as the load button does; false when it cannot be read.
+    // Loads a script file as the load button does; false when it cannot be read,
+    // and then the script and the line count stay as they were.
     bool LoadScript(const QString& path);
+    // Puts whole lines (UTF-8) into the editor above its caret's line, also while
+    // the editor is hidden (the quick-insert hotkey).
+    void InsertTemplate(const std::vector<std::string>& lines);
 
     // MainView
     RepeatMode repeatMode() const override;
@@ -100,7 +105,7 @@ public:
     QMenu* trayMenu() const { return trayMenu_; }
     frmSet* settingsDialog() const { return frmSet_; }
     frmLog* logWindow() const { return frmLog_; }
-    frmEdit* editorWindow() const { return frmEdit_; }
+    editor::EditWindow* editorWindow() const { return frmEdit_; }
     frmScheduler* schedulerWindow() const { return frmScheduler_; }
     // A file dialog's answer, for tests (empty: ask the user).
     std::function<QString(bool save)> fileDialogAnswer;
@@ -146,7 +151,8 @@ private:
     QAction *nPlay, *nRecord, *nStop, *trayEditor, *trayExit;
     QTimer* windowUnderCursorTimer;
 
-    frmEdit* frmEdit_;
+    std::unique_ptr<editor::EngineEditorHost> editorHost_;
+    editor::EditWindow* frmEdit_;
     frmSet* frmSet_;
     frmScheduler* frmScheduler_;
     frmLog* frmLog_;
