@@ -374,6 +374,10 @@ void EditWindow::charAdded(int ch) {
         for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
         return s;
     };
+    // Any other character ends a word: a completion list still open for it
+    // would take the next Enter as its choice.
+    if (!isWordChar(static_cast<char>(ch)) && t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE))
+        t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
     if (ch == '(') {
         // The word before the bracket, spaces between allowed: "WAIT (" shows WAIT's pattern.
         long end = pos - 1;

@@ -412,8 +412,14 @@ TEST_F(EditWindowTest, FirstLettersOfferCommandsAndABracketShowsThePattern) {
     EXPECT_EQ(text().text(), "  LCLICK");
     QTest::keyClicks(&text(), " (");
     EXPECT_TRUE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTest::keyClicks(&text(), "1,2)");
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    // Enter after a command typed out in full is a new line, not a choice from the list.
+    text().clear();
+    QTest::keyClicks(&text(), "wait(1)");
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_EQ(text().text(), "wait(1)\n");
     // Not after other text on the line, and not for words that are no command.
     text().clear();
     QTest::keyClicks(&text(), "x lc");
