@@ -303,6 +303,10 @@ def editor_into_client():
     # The editor from the main window's button: text typed into it, a template
     # from its keyboard menu, applied, and played into a probe client.
     global program
+    for helper in helpers:  # an earlier probe could lie over this one's middle
+        helper.kill()
+        helper.wait()
+    helpers.clear()
     probe_log = os.path.join(WORK, "probe-editor")
     with open(probe_log, "wb") as log:
         helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+600+400", "--title", "probe-editor"],
@@ -349,11 +353,14 @@ def editor_into_client():
     program.main = wait_for("the main window back", lambda: program.window(TITLE))
     wait_for("'Всего строк: 3'", lambda: "Всего строк: 3" in program.labels())
     press(program.button("ЗАПУСК СЦЕНАРИЯ"))
-    wait_for("the probe's last key", lambda: re.search(r'^KeyRelease .* text="o"', read(probe_log), re.M))
+    try:
+        wait_for("the probe's last key", lambda: re.search(r'^KeyRelease .* text="o"', read(probe_log), re.M))
+    except Failure as e:
+        raise Failure("%s; the probe saw: %s" % (e, " | ".join(read(probe_log).splitlines()[-12:])))
     if not re.search(r"^ButtonPress button=1 .* root=%d,%d .*send=0" % (cx, cy), read(probe_log), re.M):
         raise Failure("no click at %d,%d in the probe" % (cx, cy))
     typed = "".join(re.findall(r'^KeyPress .* text="([^"]*)"', read(probe_log), re.M))
-    if "Hello" not in typed:
+    if "hello" not in typed.lower():  # the letters; KEYSTRING presses no Shift for capitals
         raise Failure("the probe got %r" % typed)
 
 
