@@ -37,6 +37,8 @@
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "editor/ScriptFile.h"
+#include "editorwindow/EditWindow.h"
+#include "editorwindow/EngineEditorHost.h"
 #include "platform/Cp1251.h"
 #include "recorder/Recorder.h"
 #include "scheduler/Scheduler.h"
@@ -157,12 +159,6 @@ QIcon glyphIcon(Glyph g, int size = 16) {
 
 }  // namespace
 
-frmEdit::frmEdit(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("frmEdit");
-    setWindowTitle("Morvane - Редактор сценария");
-    resize(480, 360);
-}
-
 // What fired events do: START and STOP click this window's buttons from code,
 // OPEN replaces the executed lines alone.
 class frmMainSchedulerActions : public SchedulerActions {
@@ -193,7 +189,10 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     engine_->log().WriteSessionHeader();
 
     // The other windows, created after this one, in this order.
-    frmEdit_ = new frmEdit(this);
+    editorHost_ = std::make_unique<editor::EngineEditorHost>(*engine_);
+    editorHost_->isMinimizedToTray = [this] { return MinimizedToTray; };
+    editorHost_->showMainWindow = [this](bool visible) { setVisible(visible); };
+    frmEdit_ = new editor::EditWindow(*editorHost_, nullptr, this);
     frmSet_ = new frmSet(this);
     frmScheduler_ = new frmScheduler(*scheduler_, this);
     frmLog_ = new frmLog(this);
@@ -393,7 +392,7 @@ void frmMain::HotKeyManager1HotKeyPressed(uint32_t hotKey) { hotkeys_->HotKeyMan
 
 void frmMain::InsertTemplate(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) qCDebug(lcMain, "InsertTemplate %s", line.c_str());
-    frmEdit_->insertedLines.insert(frmEdit_->insertedLines.end(), lines.begin(), lines.end());
+    frmEdit_->InsertTemplate(lines);
 }
 
 // MainView
@@ -451,7 +450,7 @@ void frmMain::errorBox(const QString& text) {
     QMessageBox::critical(this, "Morvane", text);
 }
 
-void frmMain::hideEditor() { frmEdit_->hide(); }
+void frmMain::hideEditor() { frmEdit_->hideForRun(); }
 void frmMain::appendLogLine(const std::string& line) { frmLog_->appendLine(fromUtf8(line)); }
 void frmMain::clearLog() { frmLog_->clearLines(); }
 void frmMain::setLogVisible(bool visible) { frmLog_->setVisible(visible); }
@@ -492,16 +491,14 @@ QString frmMain::askFile(bool save) {
 }
 
 bool frmMain::LoadScript(const QString& path) {
+    // Read first: a file that cannot be read (or a folder) leaves the script in
+    // memory and the line count as they were.
     std::vector<std::string> lines;
-    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) {
-        // A file that cannot be read leaves no script behind.
-        engine_->setScriptLines({});
-        engine_->setScriptSource({});
-        return false;
-    }
+    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) return false;
     engine_->loadScript(std::move(lines));
     return true;
 }
+
 
 void frmMain::sbtnLoadMacroClick() {
     QString file = askFile(false);
@@ -515,16 +512,8 @@ void frmMain::sbtnSaveMacroClick() {
     WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource());
 }
 
-void frmMain::sbtnEditorClick() {
-    // The editor comes with its own window later; until then it only shows.
-    if (frmEdit_->isVisible()) {
-        frmEdit_->hide();
-        if (!MinimizedToTray) show();
-    } else {
-        frmEdit_->show();
-        hide();
-    }
-}
+// Refused while a script plays or records; otherwise flips the editor and hides this window.
+void frmMain::sbtnEditorClick() { frmEdit_->toggleFromMainWindow(); }
 
 void frmMain::sbtnLogClick() { frmLog_->setVisible(!frmLog_->isVisible()); }
 void frmMain::sbtnSchedulerClick() { frmScheduler_->setVisible(!frmScheduler_->isVisible()); }
@@ -592,14 +581,16 @@ void frmMain::LoadSettings() {
     move(storedPlace(s));
     site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
     const bool onTop = s.live.OnTop == 1;
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frmEdit_)}) {
-        const bool visible = w->isVisible();
-        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-            if (visible) w->show();
-        }
-        w->setWindowOpacity(s.live.Translucent == 1 ? 200.0 / 255.0 : 1.0);
+    const bool translucent = s.live.Translucent == 1;
+    const bool visible = isVisible();
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible) show();
     }
+    setWindowOpacity(translucent ? 200.0 / 255.0 : 1.0);
+    // The editor goes with this window (without a new FormShow of its own).
+    frmEdit_->setStayOnTop(onTop);
+    frmEdit_->setTranslucent(translucent);
     // Step 6: compose and register the five hotkeys; nothing held before is let go.
     hotkeys_->LoadHotkeys(ReadHotkeyKeyNames(ini));
     // Registering may have read presses already: hand them on now.

@@ -31,6 +31,10 @@ class QSocketNotifier;
 
 namespace mrv {
 
+namespace editor {
+class EditWindow;
+class EngineEditorHost;
+}  // namespace editor
 class QtUiLoop;
 class Recorder;
 class frmSet;
@@ -41,15 +45,6 @@ class SchedulerActions;
 class UpdateChecker;
 class GlobalHotkeys;
 struct LoadedSettings;
-
-// Windows that later work fills in; for now they only show their captions.
-class frmEdit : public QWidget {
-    Q_OBJECT
-public:
-    explicit frmEdit(QWidget* parent = nullptr);
-    // What InsertTemplate handed over, until the editor has a text of its own.
-    std::vector<std::string> insertedLines;
-};
 
 class frmMain : public QWidget, public MainView {
     Q_OBJECT
@@ -63,8 +58,12 @@ public:
     Recorder& recorder() { return *recorder_; }
     Scheduler& scheduler() { return *scheduler_; }
     bool MinimizedToTray = false;
-    // Loads a script file as the load button does; false when it cannot be read.
+    // Loads a script file as the load button does; false when it cannot be read,
+    // and then the script and the line count stay as they were.
     bool LoadScript(const QString& path);
+    // Puts whole lines (UTF-8) into the editor above its caret's line, also while
+    // the editor is hidden (the quick-insert hotkey).
+    void InsertTemplate(const std::vector<std::string>& lines);
 
     // MainView
     RepeatMode repeatMode() const override;
@@ -87,8 +86,6 @@ public:
     void setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::string& exeName) override;
     void runStateChanged(int state) override;
 
-    // Inserts whole lines into the editor's text above its caret's line.
-    void InsertTemplate(const std::vector<std::string>& lines);
     // Every press of a global hotkey, on this thread.
     void HotKeyManager1HotKeyPressed(uint32_t hotKey);
     GlobalHotkeys& hotkeys() { return *hotkeys_; }
@@ -115,7 +112,7 @@ public:
     QMenu* trayMenu() const { return trayMenu_; }
     frmSet* settingsDialog() const { return frmSet_; }
     frmLog* logWindow() const { return frmLog_; }
-    frmEdit* editorWindow() const { return frmEdit_; }
+    editor::EditWindow* editorWindow() const { return frmEdit_; }
     frmScheduler* schedulerWindow() const { return frmScheduler_; }
     // A file dialog's answer, for tests (empty: ask the user).
     std::function<QString(bool save)> fileDialogAnswer;
@@ -171,7 +168,8 @@ private:
     QAction *nPlay, *nRecord, *nStop, *trayEditor, *trayExit;
     QTimer* windowUnderCursorTimer;
 
-    frmEdit* frmEdit_;
+    std::unique_ptr<editor::EngineEditorHost> editorHost_;
+    editor::EditWindow* frmEdit_;
     frmSet* frmSet_;
     frmScheduler* frmScheduler_;
     frmLog* frmLog_;

@@ -102,8 +102,11 @@ popups = []
 
 
 def on_showing(event):
-    if event.detail1 and event.source is not None and event.source.getRoleName() == "popup menu":
-        popups.append(event.source)
+    try:
+        if event.detail1 and event.source is not None and event.source.getRoleName() == "popup menu":
+            popups.append(event.source)
+    except Exception:  # gone again before it could be asked
+        pass
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")

@@ -15,7 +15,10 @@ import re
 import subprocess
 import sys
 
-from a11y import HOME, PROBE, TIMEOUT, TITLE, WORK, Failure, Program, check, counts, find, popups, press, read, showing, wait_for
+import pyatspi
+
+from a11y import (HOME, PROBE, TIMEOUT, TITLE, WORK, Failure, Program, check, counts, descendants, find, popups, press,
+                  read, showing, wait_for)
 
 # ---------------------------------------------------------------- the checks
 
@@ -204,6 +207,84 @@ def click_into_client():
 
 if PROBE:
     check("click-into-client", click_into_client)
+
+
+EDITOR = "Morvane - Редактор сценария"
+
+
+def x_window_of(pid, title):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^%s$" % title],
+                         capture_output=True, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def editor_into_client():
+    # The editor from the main window's button: text typed into it, a template
+    # from its keyboard menu, applied, and played into a probe client.
+    global program
+    for helper in helpers:  # an earlier probe could lie over this one's middle
+        helper.kill()
+        helper.wait()
+    helpers.clear()
+    probe_log = os.path.join(WORK, "probe-editor")
+    with open(probe_log, "wb") as log:
+        helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+600+400", "--title", "probe-editor"],
+                                        stdout=log, stderr=subprocess.STDOUT))
+    ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+)", read(probe_log), re.M))
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ready.group(1)], capture_output=True,
+                              text=True).stdout
+    g = dict(line.split("=", 1) for line in geometry.split())
+    cx, cy = int(g["X"]) + 100, int(g["Y"]) + 75
+    program.close()
+    program = Program()
+    press(program.button("Редактор сценария"))
+    editor = wait_for("the editor window", lambda: program.window(EDITOR))
+    wait_for("the main window to hide", lambda: program.window(TITLE) is None)
+    text = wait_for("the editor's text on the bus", lambda: next(
+        (o for o in descendants(editor) if o.getRoleName() in ("text", "entry") and showing(o)), None))
+    content = text.queryText()
+    subprocess.run(["xdotool", "windowactivate", "--sync", wait_for("the editor's X window", lambda: x_window_of(
+        program.proc.pid, EDITOR))], check=False)
+    text.queryComponent().grabFocus()
+    wait_for("the focus in the editor's text", lambda: text.getState().contains(pyatspi.STATE_FOCUSED))
+    # Escape puts away the completion list that the first letters of a command open.
+    subprocess.run(["xdotool", "type", "--delay", "30", "LCLICK(%d, %d)" % (cx, cy)], check=False)
+    subprocess.run(["xdotool", "key", "Escape", "Return"], check=False)
+    subprocess.run(["xdotool", "type", "--delay", "30", "HALT"], check=False)
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    wait_for("the typed text readable on the bus", lambda: content.getText(0, -1).endswith("HALT"))
+    # The keyboard menu pops up at the pointer; its item goes in above the caret's line.
+    popups.clear()
+    press(wait_for("the button 'клавиатура'", lambda: find(editor, "push button", "клавиатура")))
+    item = wait_for("the menu item KEYSTRING", lambda: next(
+        (find(m, "menu item", 'KEYSTRING ("string")') for m in popups if showing(m)), None))
+    press(item)
+    subprocess.run(["xdotool", "key", "Escape"], check=False)  # a menu item pressed over the bus leaves its menu open
+    want = 'LCLICK(%d, %d)\nKEYSTRING("Hello")\nHALT' % (cx, cy)
+    wait_for("the template in the text", lambda: "KEYSTRING" in content.getText(0, -1))
+    if content.getText(0, -1) != want:
+        raise Failure("the editor holds %r, wanted %r" % (content.getText(0, -1), want))
+    shots = os.environ.get("MORVANE_SHOTS")
+    if shots:
+        subprocess.run(["import", "-window", "root", os.path.join(shots, "editor.png")], check=False)
+    press(find(editor, "push button", "ПРИМЕНИТЬ"))
+    subprocess.run(["wmctrl", "-i", "-c", x_window_of(program.proc.pid, EDITOR)], check=False)
+    program.main = wait_for("the main window back", lambda: program.window(TITLE))
+    wait_for("'Всего строк: 3'", lambda: "Всего строк: 3" in program.labels())
+    press(program.button("ЗАПУСК СЦЕНАРИЯ"))
+    try:
+        wait_for("the probe's last key", lambda: re.search(r'^KeyRelease .* text="o"', read(probe_log), re.M))
+    except Failure as e:
+        raise Failure("%s; the probe saw: %s" % (e, " | ".join(read(probe_log).splitlines()[-12:])))
+    if not re.search(r"^ButtonPress button=1 .* root=%d,%d .*send=0" % (cx, cy), read(probe_log), re.M):
+        raise Failure("no click at %d,%d in the probe" % (cx, cy))
+    typed = "".join(re.findall(r'^KeyPress .* text="([^"]*)"', read(probe_log), re.M))
+    if "hello" not in typed.lower():  # the letters; KEYSTRING presses no Shift for capitals
+        raise Failure("the probe got %r" % typed)
+
+
+if PROBE:
+    check("editor-into-client", editor_into_client)
 
 
 def tray_icon():

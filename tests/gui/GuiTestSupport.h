@@ -13,3 +13,5 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     }
     *os << '}';
 }
+#include <QSize>
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }

@@ -1,5 +1,6 @@
 // The main window's hotkeys over the fake desktop: registered by every
 // LoadSettings, presses dispatched to the run controls and the editor.
+#include <Qsci/qsciscintilla.h>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST_F(MainHotkeysTest, QuickInsertReachesTheEditorAndWindowModeSwitchesOnlyWhen
     platform.setCursor({100, 200});
     ASSERT_TRUE(keys().press(F4 | C));
     // No snapshot taken yet: every pixel reads as white.
-    EXPECT_EQ(main->editorWindow()->insertedLines, std::vector<std::string>{"LCLICK(100,200)  // #FFFFFF"});
+    const QString inserted = main->editorWindow()->textControl()->text();
+    EXPECT_EQ(inserted.toStdString(), "LCLICK(100,200)  // #FFFFFF");
 
     ASSERT_TRUE(keys().press(F5 | C));
     EXPECT_TRUE(main->engine().windowMode().WindowMode);
@@ -75,7 +77,7 @@ TEST_F(MainHotkeysTest, QuickInsertReachesTheEditorAndWindowModeSwitchesOnlyWhen
     ASSERT_EQ(main->engine().runState(), kPlaying);
     keys().press(F4 | C);
     keys().press(F5 | C);
-    EXPECT_EQ(main->editorWindow()->insertedLines.size(), 1u);
+    EXPECT_EQ(main->editorWindow()->textControl()->text(), inserted);
     EXPECT_FALSE(main->engine().windowMode().WindowMode);
     ASSERT_TRUE(keys().press(F2 | C | kHotkeyShift));
     EXPECT_EQ(main->engine().runState(), kIdle);

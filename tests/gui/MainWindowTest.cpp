@@ -25,6 +25,7 @@
 #include "app/MainWindow.h"
 #include "app/SchedulerWindow.h"
 #include "app/SettingsDialog.h"
+#include "editorwindow/EditWindow.h"
 #include "platform/fake/FakePlatform.h"
 #include "scheduler/Scheduler.h"
 
@@ -274,6 +275,83 @@ TEST_F(MainWindowTest, LoadAndSaveKeepTheScriptAsWritten) {
     main->fileDialogAnswer = [](bool) { return QString(); };  // cancelled: nothing changes
     main->sbtnLoadMacroClick();
     EXPECT_EQ(main->engine().scriptLines().size(), 3u);
+    // A folder or a missing file cannot be read: the script and the line count stay.
+    for (const std::string& unreadable : {home, home + "missing.mvs"}) {
+        main->fileDialogAnswer = [&](bool) { return QString::fromStdString(unreadable); };
+        main->sbtnLoadMacroClick();
+        EXPECT_EQ(main->engine().scriptSource(), (std::vector<std::string>{"LCLICK (1, 2)", "  ", "TRAYSAY(\"a  b\")"}))
+            << unreadable;
+        EXPECT_EQ(main->engine().scriptLines().size(), 3u) << unreadable;
+        EXPECT_EQ(panel(1), "Всего строк: 3") << unreadable;
+    }
+}
+
+// The editor from the main window's button and the tray's "Редактор".
+TEST_F(MainWindowTest, TheEditorTakesTheMainWindowsPlace) {
+    create();
+    main->show();
+    script({"HALT"});
+    editor::EditWindow* edit = main->editorWindow();
+    QAction* trayEditor = nullptr;
+    for (QAction* a : main->trayMenu()->actions())
+        if (a->text() == "Редактор") trayEditor = a;
+    ASSERT_NE(trayEditor, nullptr);
+
+    child<QToolButton>("sbtnEditor")->click();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(edit->scriptText(), std::vector<std::string>{"HALT"});
+    // Quick insert goes to the editor's text, above the caret's line.
+    main->InsertTemplate({"LCLICK(5,6)"});
+    EXPECT_EQ(edit->scriptText(), (std::vector<std::string>{"LCLICK(5,6)", "HALT"}));
+    edit->close();  // FormClose brings the main window back
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(edit->timerActive());
+
+    // The tray item opens it, and hides an open editor with the main window.
+    trayEditor->trigger();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    trayEditor->trigger();
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(main->isVisible());
+
+    // Minimised into the tray, closing the editor leaves the main window hidden.
+    main->MinimizedToTray = true;
+    trayEditor->trigger();
+    edit->close();
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, APlayHidesTheEditorAndItsReadoutsGoOn) {
+    create();
+    main->show();
+    script({"WAIT(10)"});
+    editor::EditWindow* edit = main->editorWindow();
+    main->sbtnEditorClick();
+    ASSERT_TRUE(edit->isVisible());
+    main->cmdOnClick();
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(edit->timerActive());  // Timer1 keeps renewing the snapshot
+    EXPECT_FALSE(main->isVisible());   // the editor did not show the main window
+    main->sbtnEditorClick();           // refused while playing
+    EXPECT_FALSE(edit->isVisible());
+    main->cmdOffClick();
+    main->sbtnEditorClick();
+    EXPECT_TRUE(edit->isVisible());
+}
+
+TEST_F(MainWindowTest, TheEditorStaysOnTopAndIsTranslucentWithTheMainWindow) {
+    std::ofstream(home + "config.ini") << "[window]\nleft=40\ntop=30\nontop=1\ntrans=1\n";
+    create();
+    main->show();
+    editor::EditWindow* edit = main->editorWindow();
+    for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(edit)}) {
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
+        EXPECT_NEAR(w->windowOpacity(), 200.0 / 255.0, 0.01) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(edit->pos(), QPoint(40, 30));  // placed at the main window's corner
 }
 
 }  // namespace

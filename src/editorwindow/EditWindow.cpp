@@ -1,0 +1,440 @@
+#include "editorwindow/EditWindow.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "editor/EditorText.h"
+#include "editor/ScriptFile.h"
+#include "editorwindow/ScriptLexer.h"
+#include "editor/ScriptTemplates.h"
+
+namespace mrv::editor {
+
+// An 8 × 8 square with a dark grey frame, filled with the colour read.
+class ColourSquare : public QWidget {
+public:
+    explicit ColourSquare(QWidget* parent) : QWidget(parent) { setFixedSize(8, 8); }
+    QColor fill = Qt::white;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), fill);
+        p.setPen(QColor(0x24, 0x24, 0x24));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+namespace {
+
+constexpr int kColumnWidth = 105;
+constexpr int kTextLeft = kColumnWidth + 8;
+constexpr int kTop = 4;
+const char* const kFilter = "Morvane script (*.mvs);;Все (*)";
+
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string fileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect geometry) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoRaise(true);
+    if (!text.isEmpty()) b->setText(text);
+    if (!hint.isEmpty()) {
+        b->setToolTip(hint);
+        if (text.isEmpty()) b->setAccessibleName(hint);
+    }
+    b->setGeometry(geometry);
+    return b;
+}
+
+QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint,
+                            int x, int y) {
+    QToolButton* b = makeButton(parent, name, QString(), hint, QRect(x, y, 25, 25));
+    b->setIcon(parent->style()->standardIcon(icon));
+    return b;
+}
+
+}  // namespace
+
+QFont EditorFont(int pointSize) {
+    const QString lucida = QStringLiteral("Lucida Console");
+    QFont font = QFontDatabase::families().contains(lucida) ? QFont(lucida)
+                                                            : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+EditWindow::EditWindow(EditorHost& host, EditorFileDialogs* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool), host_(host), dialogs_(dialogs) {
+    if (!dialogs_) {
+        ownDialogs_ = std::make_unique<QtEditorFileDialogs>(this);
+        dialogs_ = ownDialogs_.get();
+    }
+    setObjectName(QStringLiteral("frmEdit"));
+    setWindowTitle(QStringLiteral("Morvane - Редактор сценария"));
+    buildControls();
+    configureText();
+    buildMenus();
+    setMinimumSize(487, 393);
+    resize(529, 393);
+    FormResize();
+}
+
+EditWindow::~EditWindow() = default;
+
+void EditWindow::buildControls() {
+    speedButton3_ = makeIconButton(this, "SpeedButton3", QStyle::SP_DialogOpenButton, "Загрузить сценарий", 4, kTop);
+    speedButton4_ = makeIconButton(this, "SpeedButton4", QStyle::SP_DialogSaveButton, "Сохранить сценарий", 31, kTop);
+    speedButton1_ = makeButton(this, "SpeedButton1", "мышь      ", QString(), QRect(4, 34, 97, 22));
+    speedButton2_ = makeButton(this, "SpeedButton2", "клавиатура", QString(), QRect(4, 58, 97, 22));
+    sbOther_ = makeButton(this, "sbOther", "прочее    ", QString(), QRect(4, 82, 97, 22));
+    cmdUndo_ = makeIconButton(this, "cmdUndo", QStyle::SP_ArrowBack, "Отменить", 4, 110);
+    cmdRedo_ = makeIconButton(this, "cmdRedo", QStyle::SP_ArrowForward, "Восстановить", 31, 110);
+    cmdResetMacros_ = makeIconButton(this, "cmdResetMacros", QStyle::SP_BrowserReload, "К последнему состоянию", 58, 110);
+    cmdApplyMacros_ = makeButton(this, "cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения", QRect(4, 140, 97, 25));
+    QFont bold = cmdApplyMacros_->font();
+    bold.setBold(true);
+    cmdApplyMacros_->setFont(bold);
+
+    QFont labelFont = EditorFont(8);
+    auto label = [&](const char* name, const QString& text, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(labelFont);
+        l->move(4, y);
+        l->resize(kTextLeft - 8 - 12, 14);
+        return l;
+    };
+    label1_ = label("Label1", QStringLiteral("X,Y:  0000,0000"), 172);
+    label2_ = label("Label2", QStringLiteral("Цвет: #FFFFFF"), 188);
+    label3_ = label("Label3", QStringLiteral("hWND: desktop"), 204);
+    shape1_ = new ColourSquare(this);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_->move(4 + QFontMetrics(labelFont).horizontalAdvance(label2_->text()) + 4, 191);
+
+    statusBar1_ = new QStatusBar(this);
+    statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar1_->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        panels_[i] = new QLabel(statusBar1_);
+        panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+    }
+    panels_[0]->setFixedWidth(160);
+    panels_[1]->setMinimumWidth(50);
+    statusBar1_->addWidget(panels_[0]);
+    statusBar1_->addWidget(panels_[1], 1);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(333);
+    connect(timer1_, &QTimer::timeout, this, &EditWindow::Timer1Timer);
+
+    connect(speedButton3_, &QToolButton::clicked, this, &EditWindow::SpeedButton3Click);
+    connect(speedButton4_, &QToolButton::clicked, this, &EditWindow::SpeedButton4Click);
+    connect(cmdUndo_, &QToolButton::clicked, this, &EditWindow::cmdUndoClick);
+    connect(cmdRedo_, &QToolButton::clicked, this, &EditWindow::cmdRedoClick);
+    connect(cmdResetMacros_, &QToolButton::clicked, this, &EditWindow::cmdResetMacrosClick);
+    connect(cmdApplyMacros_, &QToolButton::clicked, this, &EditWindow::cmdApplyMacrosClick);
+}
+
+void EditWindow::configureText() {
+    txtMacro_ = new QsciScintilla(this);
+    txtMacro_->setObjectName(QStringLiteral("txtMacro"));
+    txtMacro_->move(kTextLeft, kTop);
+    txtMacro_->setUtf8(true);
+    txtMacro_->setEolMode(QsciScintilla::EolUnix);
+    const QFont font = EditorFont(10);
+    txtMacro_->setFont(font);
+    lexer_ = new ScriptLexer(txtMacro_);
+    lexer_->setDefaultFont(font);
+    lexer_->setFont(font, -1);
+    txtMacro_->setLexer(lexer_);
+    // Line numbers in a gutter of the button face colour.
+    txtMacro_->setMarginType(0, QsciScintilla::NumberMargin);
+    txtMacro_->setMarginLineNumbers(0, true);
+    txtMacro_->setMarginsFont(EditorFont(8));
+    txtMacro_->setMarginsBackgroundColor(palette().color(QPalette::Button));
+    txtMacro_->setMarginWidth(1, 0);
+    auto fitGutter = [this] {
+        const int digits = static_cast<int>(QString::number(std::max(txtMacro_->lines(), 1)).size());
+        txtMacro_->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
+    };
+    fitGutter();
+    connect(txtMacro_, &QsciScintilla::linesChanged, this, fitGutter);
+    // The caret's line in cream, shown also while another window has the focus.
+    txtMacro_->setCaretLineVisible(true);
+    txtMacro_->setCaretLineBackgroundColor(QColor(0xFF, 0xFB, 0xF0));
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETCARETLINEVISIBLEALWAYS, 1L);
+    txtMacro_->setWrapMode(QsciScintilla::WrapWord);
+    // Completion and call tips are the window's own (charAdded), not QScintilla's.
+    txtMacro_->setAutoCompletionSource(QsciScintilla::AcsNone);
+    txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCSETIGNORECASE, 1L);
+    connect(txtMacro_, &QsciScintilla::SCN_CHARADDED, this, &EditWindow::charAdded);
+}
+
+void EditWindow::buildMenus() {
+    QToolButton* buttons[3] = {speedButton1_, speedButton2_, sbOther_};
+    const auto& menus = TemplateMenus();
+    for (size_t m = 0; m < menus.size() && m < 3; ++m) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(fromUtf8(menus[m].name));
+        for (const TemplateGroup& group : menus[m].groups) {
+            QMenu* target = group.caption.empty() ? menu : menu->addMenu(fromUtf8(group.caption));
+            for (const TemplateItem& item : group.items) {
+                QAction* action = target->addAction(fromUtf8(item.caption));
+                action->setObjectName(fromUtf8(item.name));
+                const std::vector<std::string> lines = item.lines;
+                connect(action, &QAction::triggered, this, [this, lines] { InsertTemplate(lines); });
+            }
+        }
+        menus_[m] = menu;
+        // The menu opens where the pointer is, not at the button.
+        connect(buttons[m], &QToolButton::clicked, this, [menu] { menu->popup(QCursor::pos()); });
+    }
+}
+
+QMenu* EditWindow::templateMenu(int index) const { return index >= 0 && index < 3 ? menus_[index] : nullptr; }
+
+void EditWindow::FormResize() {
+    const QRect outer = frameGeometry();
+    txtMacro_->resize(std::max(outer.width() - 145, 50), std::max(outer.height() - 87, 50));
+    const int barHeight = statusBar1_->sizeHint().height();
+    statusBar1_->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void EditWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void EditWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || reshowing_) return;  // a restore or a change of flags is no new opening
+    setScriptText(host_.scriptSource());
+    timer1_->start();
+}
+
+void EditWindow::closeEvent(QCloseEvent* event) {
+    if (!host_.minimizedToTray()) host_.setMainWindowVisible(true);
+    timer1_->stop();
+    event->accept();
+}
+
+bool EditWindow::toggleFromMainWindow() {
+    const int32_t state = host_.runState();
+    if (state == 1 || state == 2) return false;
+    setVisible(!isVisible());
+    host_.setMainWindowVisible(false);
+    return true;
+}
+
+void EditWindow::hideForRun() { hide(); }
+
+void EditWindow::setStayOnTop(bool on) {
+    if (testAttribute(Qt::WA_WState_Created) && windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides the window on the way
+    if (wasVisible) {
+        reshowing_ = true;
+        show();
+        reshowing_ = false;
+    }
+}
+
+void EditWindow::setTranslucent(bool on) { setWindowOpacity(on ? 200.0 / 255.0 : 1.0); }
+
+bool EditWindow::timerActive() const { return timer1_->isActive(); }
+
+std::vector<std::string> EditWindow::scriptText() const {
+    const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    std::vector<std::string> lines = SplitEditorText(std::string_view(bytes, static_cast<size_t>(length)));
+    for (std::string& line : lines) line = EditorToScriptBytes(line);
+    return lines;
+}
+
+void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepHistory) {
+    std::string text;
+    {
+        std::vector<std::string> shown;
+        shown.reserve(lines.size());
+        for (const std::string& line : lines) shown.push_back(ScriptBytesToEditor(line));
+        text = JoinEditorLines(shown);
+    }
+    // Wrapping is switched off while the text goes in, so that Scintilla wraps
+    // only what it shows and the rest when idle, not every line on the spot.
+    const long wrap = txtMacro_->SendScintilla(QsciScintilla::SCI_GETWRAPMODE);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETWRAPMODE, 0L);
+    if (keepHistory) txtMacro_->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    // With its length, so that NUL bytes go in too.
+    txtMacro_->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    txtMacro_->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
+    if (keepHistory)
+        txtMacro_->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+    else
+        clearHistory();
+}
+
+void EditWindow::clearHistory() {
+    txtMacro_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    txtMacro_->markerDeleteAll();
+}
+
+void EditWindow::cmdApplyMacrosClick() {
+    host_.applyScript(scriptText());
+    txtMacro_->viewport()->update();
+}
+
+void EditWindow::cmdResetMacrosClick() { setScriptText(host_.scriptSource()); }
+
+void EditWindow::cmdUndoClick() { txtMacro_->undo(); }
+
+void EditWindow::cmdRedoClick() { txtMacro_->redo(); }
+
+void EditWindow::SpeedButton3Click() {
+    const std::string path = dialogs_->openFileName();
+    if (path.empty()) return;
+    std::vector<std::string> lines;
+    if (!ReadScriptFile(path, lines)) return;  // unreadable: the text stays as it was
+    setScriptText(lines, true);
+}
+
+void EditWindow::SpeedButton4Click() {
+    const std::string path = dialogs_->saveFileName();
+    if (path.empty()) return;
+    WriteScriptFile(path, scriptText());
+}
+
+void EditWindow::Timer1Timer() {
+    ScreenPoint p = host_.cursorPos();
+    label3_->setText(QStringLiteral("hWND: %1").arg(static_cast<uint32_t>(host_.windowFromPoint(p))));
+    if (host_.windowMode()) {
+        const int32_t target = host_.targetWindow();
+        p = host_.screenToClient(target, p);
+        panels_[1]->setText(QStringLiteral("Оконный режим (%1)").arg(static_cast<uint32_t>(target)));
+    } else {
+        panels_[1]->setText(QStringLiteral("Режим эмуляции"));
+    }
+    host_.grabScreen();
+    label1_->setText(QStringLiteral("X,Y:  %1,%2").arg(p.x).arg(p.y));
+    const QString colour = fromUtf8(host_.pixelColorText(p.x, p.y));
+    label2_->setText(QStringLiteral("Цвет: #") + colour);
+    shape1_->fill = QColor(QStringLiteral("#") + colour);
+    shape1_->update();
+}
+
+QColor EditWindow::shapeColor() const { return shape1_->fill; }
+
+QString EditWindow::statusText(int panel) const { return panel >= 0 && panel < 2 ? panels_[panel]->text() : QString(); }
+
+void EditWindow::InsertTemplate(const std::vector<std::string>& lines) {
+    QsciScintilla& t = *txtMacro_;
+    const long caret = t.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const long line = t.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long column = t.SendScintilla(QsciScintilla::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
+    const bool empty = t.SendScintilla(QsciScintilla::SCI_GETLENGTH) == 0;
+    const TemplateInsertion plan = PlanTemplateInsertion(static_cast<int>(line), empty, lines);
+    const long at = t.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(plan.line));
+    t.SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    t.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at), plan.text.c_str());
+    t.SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+    const long pos = t.SendScintilla(QsciScintilla::SCI_FINDCOLUMN, static_cast<unsigned long>(line), column);
+    t.SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+}
+
+void EditWindow::charAdded(int ch) {
+    QsciScintilla& t = *txtMacro_;
+    const long pos = t.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const long lineStart = t.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                           static_cast<unsigned long>(t.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                                                                      static_cast<unsigned long>(pos))));
+    auto charAt = [&](long p) { return static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
+    auto isWordChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto upper = [](std::string s) {
+        for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        return s;
+    };
+    // Any other character ends a word: a completion list still open for it
+    // would take the next Enter as its choice.
+    if (!isWordChar(static_cast<char>(ch)) && t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE))
+        t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+    if (ch == '(') {
+        // The word before the bracket, spaces between allowed: "WAIT (" shows WAIT's pattern.
+        long end = pos - 1;
+        while (end > lineStart && charAt(end - 1) == ' ') --end;
+        long start = end;
+        while (start > lineStart && isWordChar(charAt(start - 1))) --start;
+        std::string word;
+        for (long p = start; p < end; ++p) word += charAt(p);
+        word = upper(word);
+        for (const std::string& pattern : CommandPatterns())
+            if (pattern.substr(0, pattern.find(' ')) == word) {
+                t.SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, static_cast<unsigned long>(pos), pattern.c_str());
+                return;
+            }
+        return;
+    }
+    if (ch == ')') {
+        t.SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
+        return;
+    }
+    if (!isWordChar(static_cast<char>(ch)) || t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return;
+    // A command's first letters at the start of a line (after any indent).
+    long start = pos;
+    while (start > lineStart && isWordChar(charAt(start - 1))) --start;
+    for (long p = lineStart; p < start; ++p)
+        if (charAt(p) != ' ' && charAt(p) != '\t') return;
+    if (pos - start < 2) return;
+    std::string prefix;
+    for (long p = start; p < pos; ++p) prefix += charAt(p);
+    prefix = upper(prefix);
+    std::vector<std::string> found;
+    for (const std::string& k : CommandKeywords())
+        if (k.rfind(prefix, 0) == 0) found.push_back(k);
+    if (found.empty()) return;
+    std::sort(found.begin(), found.end());
+    std::string list;
+    for (const std::string& k : found) list += (list.empty() ? "" : " ") + k;
+    t.SendScintilla(QsciScintilla::SCI_AUTOCSHOW, static_cast<unsigned long>(pos - start), list.c_str());
+}
+
+std::string QtEditorFileDialogs::openFileName() {
+    QFileDialog dialog(parent_, QString(), QString(), QString::fromUtf8(kFilter));
+    dialog.setObjectName(QStringLiteral("LoadDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("mvs"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return fileName(dialog.selectedFiles().first());
+}
+
+std::string QtEditorFileDialogs::saveFileName() {
+    QFileDialog dialog(parent_, QString(), QString(), QString::fromUtf8(kFilter));
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+    dialog.setDefaultSuffix(QStringLiteral("mvs"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return fileName(dialog.selectedFiles().first());
+}
+
+}  // namespace mrv::editor

@@ -1,0 +1,121 @@
+#pragma once
+// The script editor window (frmEdit): a working copy of ScriptSource in a
+// colouring text control, template menus, file load and save, and live
+// readouts of the pointer's position, colour and window. Everything it needs
+// from the program comes through EditorHost and EditorFileDialogs.
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editorwindow/EditorHost.h"
+
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QsciScintilla;
+
+namespace mrv::editor {
+
+class ScriptLexer;
+class ColourSquare;
+
+class EditWindow : public QWidget {
+    Q_OBJECT
+public:
+    // dialogs may be null: then the window runs Qt's own file dialogs.
+    EditWindow(EditorHost& host, EditorFileDialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    ~EditWindow() override;
+
+    // The handlers of the buttons and the timer.
+    void cmdApplyMacrosClick();
+    void cmdResetMacrosClick();
+    void cmdUndoClick();
+    void cmdRedoClick();
+    void SpeedButton3Click();  // load a file into the text
+    void SpeedButton4Click();  // save the text to a file
+    void Timer1Timer();
+
+    // Inserts whole lines (UTF-8) above the caret's line; the caret keeps its
+    // line and column. Works while the window is hidden.
+    void InsertTemplate(const std::vector<std::string>& lines);
+
+    // The main window's editor button and the tray's "Редактор": refused (false)
+    // while a script plays or records; otherwise flips the editor's visibility
+    // and hides the main window.
+    bool toggleFromMainWindow();
+    // Start of playback or recording: hide without FormClose; Timer1 keeps running.
+    void hideForRun();
+    // The settings' "on top" and "translucent" (alpha 200 of 255), shared with the main window.
+    void setStayOnTop(bool on);
+    void setTranslucent(bool on);
+
+    // The text as script lines (Windows-1251 bytes), and replacing it.
+    std::vector<std::string> scriptText() const;
+    void setScriptText(const std::vector<std::string>& lines, bool keepHistory = false);
+
+    QsciScintilla* textControl() const { return txtMacro_; }
+    QMenu* templateMenu(int index) const;  // 0 pmMouse, 1 pmKeyboard, 2 pmOther
+    QColor shapeColor() const;
+    QString statusText(int panel) const;
+    bool timerActive() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;    // FormShow
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormResize();
+    void buildControls();
+    void buildMenus();
+    void configureText();
+    void charAdded(int ch);
+    void clearHistory();
+
+    EditorHost& host_;
+    EditorFileDialogs* dialogs_;
+    std::unique_ptr<EditorFileDialogs> ownDialogs_;
+
+    QsciScintilla* txtMacro_ = nullptr;
+    ScriptLexer* lexer_ = nullptr;
+    QToolButton* speedButton3_ = nullptr;
+    QToolButton* speedButton4_ = nullptr;
+    QToolButton* speedButton1_ = nullptr;
+    QToolButton* speedButton2_ = nullptr;
+    QToolButton* sbOther_ = nullptr;
+    QToolButton* cmdUndo_ = nullptr;
+    QToolButton* cmdRedo_ = nullptr;
+    QToolButton* cmdResetMacros_ = nullptr;
+    QToolButton* cmdApplyMacros_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    ColourSquare* shape1_ = nullptr;
+    QStatusBar* statusBar1_ = nullptr;
+    QLabel* panels_[2] = {nullptr, nullptr};
+    QTimer* timer1_ = nullptr;
+    QMenu* menus_[3] = {nullptr, nullptr, nullptr};
+    bool reshowing_ = false;  // shown again after a change of window flags: no FormShow
+};
+
+// The Qt file dialogs with the script filter; the save dialog asks before
+// overwriting a file.
+class QtEditorFileDialogs : public EditorFileDialogs {
+public:
+    explicit QtEditorFileDialogs(QWidget* parent) : parent_(parent) {}
+    std::string openFileName() override;
+    std::string saveFileName() override;
+
+private:
+    QWidget* parent_;
+};
+
+// The editor's font: Lucida Console when installed, else the system's fixed-width font.
+QFont EditorFont(int pointSize);
+
+}  // namespace mrv::editor

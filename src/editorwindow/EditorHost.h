@@ -1,0 +1,48 @@
+#pragma once
+// What the editor window needs from the rest of the program, so that the
+// window can be built and tested without the engine, the desktop or real file
+// dialogs. Script text crosses here as Windows-1251 bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mrv::editor {
+
+struct ScreenPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    // The script as written, and apply: ScriptSource := source, ScriptLines :=
+    // StripSpaces of each line, and the main window's "Всего строк: N".
+    virtual std::vector<std::string> scriptSource() const = 0;
+    virtual void applyScript(std::vector<std::string> source) = 0;
+    virtual int32_t runState() const = 0;  // 0 idle, 1 playing, 2 recording
+
+    // The readouts.
+    virtual ScreenPoint cursorPos() = 0;
+    virtual int32_t windowFromPoint(ScreenPoint p) = 0;
+    virtual bool windowMode() const = 0;
+    virtual int32_t targetWindow() const = 0;
+    virtual ScreenPoint screenToClient(int32_t window, ScreenPoint p) = 0;
+    virtual void grabScreen() = 0;  // a new ScreenSnapshot
+    virtual std::string pixelColorText(int32_t x, int32_t y) const = 0;
+
+    // The main window.
+    virtual bool minimizedToTray() const = 0;
+    virtual void setMainWindowVisible(bool visible) = 0;
+};
+
+// The two file dialogs; an empty name means cancelled.
+class EditorFileDialogs {
+public:
+    virtual ~EditorFileDialogs() = default;
+    virtual std::string openFileName() = 0;
+    virtual std::string saveFileName() = 0;
+};
+
+}  // namespace mrv::editor

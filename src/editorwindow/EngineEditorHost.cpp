@@ -1,0 +1,42 @@
+#include "editorwindow/EngineEditorHost.h"
+
+#include "engine/Engine.h"
+#include "platform/Desktop.h"
+
+namespace mrv::editor {
+
+std::vector<std::string> EngineEditorHost::scriptSource() const { return engine_.scriptSource(); }
+
+// Apply is a load of the edited lines: both lists and "Всего строк: N".
+void EngineEditorHost::applyScript(std::vector<std::string> source) { engine_.loadScript(std::move(source)); }
+
+int32_t EngineEditorHost::runState() const { return engine_.runState(); }
+
+ScreenPoint EngineEditorHost::cursorPos() {
+    const Point p = engine_.desktop().input.getCursorPos();
+    return {p.x, p.y};
+}
+
+int32_t EngineEditorHost::windowFromPoint(ScreenPoint p) { return engine_.desktop().windows.windowFromPoint({p.x, p.y}); }
+
+bool EngineEditorHost::windowMode() const { return engine_.windowMode().WindowMode; }
+
+int32_t EngineEditorHost::targetWindow() const { return engine_.windowMode().TargetWindow; }
+
+ScreenPoint EngineEditorHost::screenToClient(int32_t window, ScreenPoint p) {
+    Point q{p.x, p.y};
+    engine_.desktop().windows.screenToClient(window, q);
+    return {q.x, q.y};
+}
+
+void EngineEditorHost::grabScreen() { engine_.screen().DoGetScreen(); }
+
+std::string EngineEditorHost::pixelColorText(int32_t x, int32_t y) const { return engine_.screen().PixelColorText(x, y); }
+
+bool EngineEditorHost::minimizedToTray() const { return isMinimizedToTray && isMinimizedToTray(); }
+
+void EngineEditorHost::setMainWindowVisible(bool visible) {
+    if (showMainWindow) showMainWindow(visible);
+}
+
+}  // namespace mrv::editor

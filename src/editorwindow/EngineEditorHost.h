@@ -1,0 +1,39 @@
+#pragma once
+// The editor's view of the engine and the desktop. The only file of the editor
+// that touches the engine's state.
+#include <functional>
+
+#include "editorwindow/EditorHost.h"
+
+namespace mrv {
+class Engine;
+}
+
+namespace mrv::editor {
+
+class EngineEditorHost : public EditorHost {
+public:
+    explicit EngineEditorHost(Engine& engine) : engine_(engine) {}
+
+    // Set by the main window.
+    std::function<bool()> isMinimizedToTray;
+    std::function<void(bool)> showMainWindow;
+
+    std::vector<std::string> scriptSource() const override;
+    void applyScript(std::vector<std::string> source) override;
+    int32_t runState() const override;
+    ScreenPoint cursorPos() override;
+    int32_t windowFromPoint(ScreenPoint p) override;
+    bool windowMode() const override;
+    int32_t targetWindow() const override;
+    ScreenPoint screenToClient(int32_t window, ScreenPoint p) override;
+    void grabScreen() override;
+    std::string pixelColorText(int32_t x, int32_t y) const override;
+    bool minimizedToTray() const override;
+    void setMainWindowVisible(bool visible) override;
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace mrv::editor

@@ -1,0 +1,454 @@
+// The editor window on the offscreen platform, over a real engine on the fake desktop.
+#include "editorwindow/EditWindow.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "GuiTestSupport.h"
+#include "editorwindow/EngineEditorHost.h"
+#include "editorwindow/ScriptLexer.h"
+#include "editor/ScriptTemplates.h"
+#include "engine/Engine.h"
+#include "ManualLoop.h"
+#include "core/QuietView.h"
+#include "platform/fake/FakePlatform.h"
+
+using namespace mrv;
+using namespace mrv::editor;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class StatusView : public QuietView {
+public:
+    std::string lineCount = "Всего строк: 0";
+    void setStatusText(int panel, const std::string& text) override {
+        if (panel == 1) lineCount = text;
+    }
+};
+
+class ScriptedDialogs : public EditorFileDialogs {
+public:
+    std::string open, save;
+    std::string openFileName() override { return open; }
+    std::string saveFileName() override { return save; }
+};
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class EditWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakePlatform platform;
+    ManualLoop loop;
+    StatusView view;
+    Engine engine{platform.desktop(), loop, view, dir.path().toStdString() + "/"};
+    EngineEditorHost host{engine};
+    ScriptedDialogs dialogs;
+    bool minimized = false;
+    std::vector<bool> mainWindow;  // every visibility the editor gave the main window
+    std::unique_ptr<EditWindow> w;
+
+    void SetUp() override {
+        host.isMinimizedToTray = [this] { return minimized; };
+        host.showMainWindow = [this](bool v) { mainWindow.push_back(v); };
+        w = std::make_unique<EditWindow>(host, &dialogs);
+    }
+    QsciScintilla& text() { return *w->textControl(); }
+    std::string path(const char* name) { return dir.filePath(name).toStdString(); }
+    void setCaret(int line, int column) { text().setCursorPosition(line, column); }
+    QString label(const char* name) { return w->findChild<QLabel*>(name)->text(); }
+    int styleAt(int line, int column) {
+        text().SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        const long pos = text().positionFromLineIndex(line, column);
+        return static_cast<int>(text().SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    }
+};
+
+TEST_F(EditWindowTest, ControlsCarryTheirNamesCaptionsAndHints) {
+    EXPECT_EQ(w->objectName(), "frmEdit");
+    EXPECT_EQ(w->windowTitle(), "Morvane - Редактор сценария");
+    EXPECT_EQ(w->size(), QSize(529, 393));
+    EXPECT_EQ(w->minimumSize(), QSize(487, 393));
+    struct Button {
+        const char* name;
+        QString text, hint;
+    } buttons[] = {
+        {"SpeedButton3", "", "Загрузить сценарий"},   {"SpeedButton4", "", "Сохранить сценарий"},
+        {"SpeedButton1", "мышь      ", ""},           {"SpeedButton2", "клавиатура", ""},
+        {"sbOther", "прочее    ", ""},                {"cmdUndo", "", "Отменить"},
+        {"cmdRedo", "", "Восстановить"},              {"cmdResetMacros", "", "К последнему состоянию"},
+        {"cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения"},
+    };
+    for (const Button& b : buttons) {
+        auto* button = w->findChild<QToolButton*>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.text) << b.name;
+        EXPECT_EQ(button->toolTip(), b.hint) << b.name;
+        // Icon-only buttons are found by their hint over the accessibility bus.
+        if (b.text.isEmpty()) {
+            EXPECT_EQ(button->accessibleName(), b.hint) << b.name;
+        }
+        EXPECT_LE(button->geometry().right(), 105) << b.name;
+    }
+    EXPECT_EQ(label("Label1"), "X,Y:  0000,0000");
+    EXPECT_EQ(label("Label2"), "Цвет: #FFFFFF");
+    EXPECT_EQ(label("Label3"), "hWND: desktop");
+    EXPECT_EQ(w->findChild<QWidget*>("Shape1")->size(), QSize(8, 8));
+    EXPECT_EQ(w->findChild<QObject*>("Timer1")->property("interval").toInt(), 333);
+    EXPECT_FALSE(w->timerActive());
+    // The text fills the rest: outer size less 145 wide and 87 high, also after a resize.
+    const auto outerLess = [&](int dw, int dh) { return w->frameGeometry().size() - QSize(dw, dh); };
+    EXPECT_EQ(text().size(), outerLess(145, 87));
+    w->show();
+    w->resize(700, 500);
+    EXPECT_GE(w->frameGeometry().width(), 700);
+    EXPECT_EQ(text().size(), outerLess(145, 87));
+    EXPECT_GE(text().x(), 105);
+}
+
+TEST_F(EditWindowTest, ApplyMakesTheTextTheScript) {
+    text().setText("WAIT (5)\n  // body\nKEYSTRING (\"a b\", $x)\n");
+    w->cmdApplyMacrosClick();
+    EXPECT_EQ(engine.scriptSource(), (Lines{"WAIT (5)", "  // body", "KEYSTRING (\"a b\", $x)", ""}));
+    EXPECT_EQ(engine.scriptLines(), (Lines{"WAIT(5)", "//body", "KEYSTRING(\"a b\",$x)", ""}));
+    EXPECT_EQ(view.lineCount, "Всего строк: 4");
+    EXPECT_EQ(text().text(), "WAIT (5)\n  // body\nKEYSTRING (\"a b\", $x)\n");  // the control keeps its spaces
+
+    text().clear();
+    w->cmdApplyMacrosClick();
+    EXPECT_TRUE(engine.scriptSource().empty());
+    EXPECT_TRUE(engine.scriptLines().empty());
+    EXPECT_EQ(view.lineCount, "Всего строк: 0");
+}
+
+TEST_F(EditWindowTest, OpeningShowsTheScriptAndClosingShowsTheMainWindow) {
+    engine.setScriptSource({"HALT", "\xC6\xE4\xE0\xF2\xFC"});
+    ASSERT_TRUE(w->toggleFromMainWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(mainWindow, std::vector<bool>{false});
+    EXPECT_EQ(text().text(), "HALT\nЖдать");
+    EXPECT_TRUE(w->timerActive());
+    EXPECT_FALSE(text().isUndoAvailable());
+
+    text().append("\nunapplied");
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->timerActive());
+    EXPECT_EQ(mainWindow, (std::vector<bool>{false, true}));
+    w->show();
+    EXPECT_EQ(text().text(), "HALT\nЖдать");  // edits never applied are gone
+
+    // Minimised to the tray: closing leaves the main window alone.
+    minimized = true;
+    w->close();
+    EXPECT_EQ(mainWindow, (std::vector<bool>{false, true}));
+
+    // The main window's button hides a visible editor without FormClose.
+    w->show();
+    ASSERT_TRUE(w->toggleFromMainWindow());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->timerActive());
+}
+
+TEST_F(EditWindowTest, OpeningIsRefusedWhilePlayingOrRecording) {
+    engine.loadScript({"WAIT(100)"});
+    engine.cmdOnClick();
+    ASSERT_EQ(engine.runState(), kPlaying);
+    EXPECT_FALSE(w->toggleFromMainWindow());
+    engine.cmdOffClick();
+    engine.beginRecording();
+    EXPECT_FALSE(w->toggleFromMainWindow());
+    engine.endRecording();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(mainWindow.empty());
+    // A start hides an open editor; its timer keeps renewing the snapshot.
+    w->show();
+    w->hideForRun();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->timerActive());
+    EXPECT_TRUE(mainWindow.empty());
+}
+
+TEST_F(EditWindowTest, UndoRedoAndBackToTheLastState) {
+    engine.setScriptSource({"HALT"});
+    w->show();
+    setCaret(0, 4);
+    text().insert("X");
+    EXPECT_EQ(text().text(), "HALTX");
+    w->cmdUndoClick();
+    EXPECT_EQ(text().text(), "HALT");
+    w->cmdRedoClick();
+    EXPECT_EQ(text().text(), "HALTX");
+
+    const std::string file = path("other.mvs");
+    writeBytes(file, "WAIT (1)\r\nGOTO (1)\r\n");
+    dialogs.open = file;
+    w->SpeedButton3Click();
+    EXPECT_EQ(w->scriptText(), (Lines{"WAIT (1)", "GOTO (1)"}));
+    EXPECT_EQ(engine.scriptSource(), Lines{"HALT"});  // nothing changes until apply
+    w->cmdResetMacrosClick();
+    EXPECT_EQ(text().text(), "HALT");
+    EXPECT_FALSE(text().isUndoAvailable());
+    EXPECT_FALSE(text().isRedoAvailable());
+}
+
+TEST_F(EditWindowTest, LoadAndSaveGiveBackEveryByte) {
+    std::mt19937 random(7);
+    std::string binary;
+    for (int i = 0; i < 20000; ++i) {
+        char c = static_cast<char>(random() & 0xFF);
+        if (c == '\r' || c == '\n') c = '\x98';
+        binary += c;
+        if (i % 61 == 60) binary += "\r\n";
+    }
+    binary += "\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += "LCLICK (" + std::to_string(i) + ", 1)\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"text", "WAIT (5)\r\n\r\n   \r\nKEYSTRING (\"\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\", $x)\r\n{ open\r\n"},
+        {"nul and 0x98", std::string("A\0B\x98\x98\r\n\0\r\n", 10)},
+        {"binary", binary},
+        {"1 MB line", std::string(1 << 20, 'W') + "\r\n"},
+        {"100 000 lines", manyLines},
+    };
+    for (const auto& f : files) {
+        const std::string in = path("in.mvs"), out = path("out.mvs");
+        writeBytes(in, f.bytes);
+        dialogs.open = in;
+        dialogs.save = out;
+        w->SpeedButton3Click();
+        w->SpeedButton4Click();
+        EXPECT_TRUE(readBytes(out) == f.bytes) << f.name;
+        // Applied and saved by the engine's side: the same bytes.
+        w->cmdApplyMacrosClick();
+        EXPECT_EQ(engine.scriptSource(), w->scriptText()) << f.name;
+    }
+    // Only line ends are rewritten, as CR LF.
+    writeBytes(path("in.mvs"), "a\rb\nc");
+    w->SpeedButton3Click();
+    w->SpeedButton4Click();
+    EXPECT_EQ(readBytes(path("out.mvs")), "a\r\nb\r\nc\r\n");
+}
+
+TEST_F(EditWindowTest, AFailedLoadOrCancelledDialogChangesNothing) {
+    text().setText("HALT");
+    for (const std::string& name : {std::string(), dir.path().toStdString(), path("missing.mvs")}) {
+        dialogs.open = name;
+        w->SpeedButton3Click();
+        EXPECT_EQ(text().text(), "HALT") << name;
+    }
+    dialogs.save.clear();
+    w->SpeedButton4Click();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(EditWindowTest, InsertTemplateGoesAboveTheCaretsLine) {
+    const Lines ifVar = FindTemplate("IFVAR1")->lines;
+    const Lines click = FindTemplate("LCLICKxy1")->lines;
+    const struct {
+        QString text;
+        int line, column;
+        Lines lines;
+        Lines expected;
+    } cases[] = {
+        {"", 0, 0, click, {"LCLICK(0,0)"}},
+        {"1\n2\n3\n4\n5", 2, 0, ifVar, {"1", "2", "IF_VAR($var,1)", "  // body", "END_IF", "3", "4", "5"}},
+        {"1\n2\nWAIT (5)\n4\n5", 2, 4, click, {"1", "2", "LCLICK(0,0)", "WAIT (5)", "4", "5"}},  // mid-line: not split
+        {"ab\ncd", 1, 2, ifVar, {"ab", "IF_VAR($var,1)", "  // body", "END_IF", "cd"}},
+    };
+    for (const auto& c : cases) {
+        text().setText(c.text);
+        setCaret(c.line, c.column);
+        w->InsertTemplate(c.lines);
+        EXPECT_EQ(w->scriptText(), c.expected) << c.text.toStdString();
+        int line = -1, column = -1;
+        text().getCursorPosition(&line, &column);
+        EXPECT_EQ(line, c.line) << c.text.toStdString();
+        EXPECT_EQ(column, std::min<int>(c.column, static_cast<int>(c.lines.front().size())));
+        EXPECT_FALSE(text().hasSelectedText());
+    }
+    // Also while the window is hidden (the quick-insert hotkey), and one undo takes it back.
+    w->hide();
+    text().setText("HALT");
+    w->InsertTemplate({"LCLICK(5,6)"});
+    EXPECT_EQ(w->scriptText(), (Lines{"LCLICK(5,6)", "HALT"}));
+    w->cmdUndoClick();
+    EXPECT_EQ(w->scriptText(), Lines{"HALT"});
+}
+
+TEST_F(EditWindowTest, EveryMenuItemInsertsItsLines) {
+    const auto& menus = TemplateMenus();
+    for (int m = 0; m < 3; ++m) {
+        QMenu* menu = w->templateMenu(m);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName().toStdString(), menus[static_cast<size_t>(m)].name);
+        // Submenus first, in order, then the items on the menu itself.
+        QList<QAction*> actions = menu->actions();
+        int index = 0;
+        for (const TemplateGroup& group : menus[static_cast<size_t>(m)].groups) {
+            QList<QAction*> items;
+            if (group.caption.empty()) {
+                items = actions.mid(index, static_cast<qsizetype>(group.items.size()));
+                index += static_cast<int>(group.items.size());
+            } else {
+                QAction* sub = actions.value(index++);
+                ASSERT_TRUE(sub && sub->menu());
+                EXPECT_EQ(sub->text().toStdString(), group.caption);
+                items = sub->menu()->actions();
+            }
+            ASSERT_EQ(items.size(), static_cast<qsizetype>(group.items.size()));
+            for (size_t i = 0; i < group.items.size(); ++i) {
+                QAction* a = items[static_cast<qsizetype>(i)];
+                EXPECT_EQ(a->objectName().toStdString(), group.items[i].name);
+                EXPECT_EQ(a->text().toStdString(), group.items[i].caption);
+                text().setText("END");
+                setCaret(0, 1);
+                a->trigger();
+                Lines expected = group.items[i].lines;
+                expected.push_back("END");
+                EXPECT_EQ(w->scriptText(), expected) << group.items[i].name;
+            }
+        }
+        EXPECT_EQ(index, actions.size());
+    }
+    // IF_PIXEL_IN applied: five arguments, the blank before the colour gone.
+    text().clear();
+    w->findChild<QAction*>("IFPIXELIN1")->trigger();
+    w->cmdApplyMacrosClick();
+    EXPECT_EQ(engine.scriptLines().front(), "IF_PIXEL_IN(0,0,100,100,#FFFFFF)");
+}
+
+TEST_F(EditWindowTest, ReadoutsFollowThePointer) {
+    Image screen;
+    screen.resize(200, 100);
+    screen.at(10, 20) = 0x123456;
+    screen.at(5, 5) = 0xABCDEF;
+    platform.setScreen(screen);
+    platform.addWindow({77, 100, 50, 300, 300, 1, "/bin/probe"});
+    platform.setCursor({10, 20});
+    w->Timer1Timer();
+    EXPECT_EQ(label("Label1"), "X,Y:  10,20");
+    EXPECT_EQ(label("Label2"), "Цвет: #123456");
+    EXPECT_EQ(label("Label3"), "hWND: 0");
+    EXPECT_EQ(w->statusText(1), "Режим эмуляции");
+    EXPECT_EQ(w->statusText(0), "");
+    EXPECT_EQ(w->shapeColor(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(engine.screen().ScreenSnapshot.width, 200);  // the snapshot is renewed
+
+    // Window mode: the position turns into the target's client coordinates before the colour is read.
+    engine.windowMode().WindowMode = true;
+    engine.windowMode().TargetWindow = 77;
+    platform.setCursor({105, 55});
+    w->Timer1Timer();
+    EXPECT_EQ(label("Label1"), "X,Y:  5,5");
+    EXPECT_EQ(label("Label2"), "Цвет: #ABCDEF");
+    EXPECT_EQ(label("Label3"), "hWND: 77");
+    EXPECT_EQ(w->statusText(1), "Оконный режим (77)");
+    platform.setCursor({30, 20});  // left of and above the target
+    w->Timer1Timer();
+    EXPECT_EQ(label("Label1"), "X,Y:  -70,-30");
+    EXPECT_EQ(label("Label2"), "Цвет: #FFFFFF");
+    // Handles read as unsigned.
+    engine.windowMode().TargetWindow = -2;
+    w->Timer1Timer();
+    EXPECT_EQ(w->statusText(1), "Оконный режим (4294967294)");
+}
+
+TEST_F(EditWindowTest, ColoursFollowTheRulesAndCommentsRunOn) {
+    ScriptLexer* lexer = dynamic_cast<ScriptLexer*>(text().lexer());
+    ASSERT_NE(lexer, nullptr);
+    EXPECT_EQ(lexer->color(ScriptLexer::Keyword), QColor(0, 0, 128));
+    EXPECT_EQ(lexer->color(ScriptLexer::Comment), QColor(0, 128, 0));
+    EXPECT_EQ(lexer->color(ScriptLexer::String), QColor(128, 0, 128));
+    EXPECT_EQ(lexer->color(ScriptLexer::Number), QColor(0, 0, 255));
+    text().setText("WAIT (5)\nLCLICK(0,0)\nHALT\nHALT");
+    EXPECT_EQ(styleAt(0, 0), ScriptLexer::Keyword);
+    EXPECT_EQ(styleAt(0, 6), ScriptLexer::Number);
+    EXPECT_EQ(styleAt(1, 0), ScriptLexer::Plain);
+    EXPECT_EQ(styleAt(3, 0), ScriptLexer::Keyword);
+    // A "{" typed on line 1 turns everything below into a comment; "}" ends it.
+    setCaret(0, 0);
+    text().insert("{");
+    EXPECT_EQ(styleAt(3, 0), ScriptLexer::Comment);
+    setCaret(2, 4);
+    text().insert("}");
+    EXPECT_EQ(styleAt(2, 0), ScriptLexer::Comment);
+    EXPECT_EQ(styleAt(3, 0), ScriptLexer::Keyword);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditWindowTest, FirstLettersOfferCommandsAndABracketShowsThePattern) {
+    w->show();
+    text().setFocus();
+    QTest::keyClicks(&text(), "  lc");
+    EXPECT_TRUE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    text().SendScintilla(QsciScintilla::SCI_AUTOCCOMPLETE);
+    EXPECT_EQ(text().text(), "  LCLICK");
+    QTest::keyClicks(&text(), " (");
+    EXPECT_TRUE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    QTest::keyClicks(&text(), "1,2)");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+    // Enter after a command typed out in full is a new line, not a choice from the list.
+    text().clear();
+    QTest::keyClicks(&text(), "wait(1)");
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_EQ(text().text(), "wait(1)\n");
+    // Not after other text on the line, and not for words that are no command.
+    text().clear();
+    QTest::keyClicks(&text(), "x lc");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    QTest::keyClicks(&text(), "zz(");
+    EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+}
+
+TEST_F(EditWindowTest, StaysOnTopAndTranslucentOnRequest) {
+    w->show();
+    text().setText("unapplied");
+    w->setStayOnTop(true);
+    w->setTranslucent(true);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(text().text(), "unapplied");  // shown again, but no new opening
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::Tool));
+    EXPECT_NEAR(w->windowOpacity(), 200.0 / 255.0, 0.01);
+    w->setStayOnTop(false);
+    w->setTranslucent(false);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_DOUBLE_EQ(w->windowOpacity(), 1.0);
+}
+
+TEST_F(EditWindowTest, AHugeLineIsShownWrapped) {
+    engine.setScriptSource({std::string(1 << 20, 'W') + " HALT", "\x98", std::string("\0", 1)});
+    w->show();
+    EXPECT_FALSE(text().viewport()->grab().isNull());
+    EXPECT_EQ(w->scriptText(), engine.scriptSource());
+}
+
+}  // namespace
