@@ -213,7 +213,7 @@ EDITOR = "Morvane - Редактор сценария"
 
 
 def x_window_of(pid, title):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^%s$" % title],
+    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^%s$" % title],
                          capture_output=True, text=True).stdout.split()
     return out[0] if out else None
 

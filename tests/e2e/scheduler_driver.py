@@ -89,7 +89,8 @@ def answer_file_dialog(program, path, before_answer=None):
         before_answer()
     name.queryEditableText().setTextContents(path)
     wait_for("the name in the field", lambda: name.queryText().getText(0, -1) == path)
-    press(wait_for("its Open button", lambda: find(box, "push button", "Open")))
+    # Qt's own texts are Russian where its translation is installed.
+    press(wait_for("its Open button", lambda: find(box, "push button", "Открыть") or find(box, "push button", "Open")))
     wait_for("the dialog to go", lambda: dialog() is None)
 
 

@@ -1,5 +1,7 @@
 // The main window's hotkeys over the fake desktop: registered by every
 // LoadSettings, presses dispatched to the run controls and the editor.
+// QScintilla's headers use the signals and slots keywords.
+#undef QT_NO_KEYWORDS
 #include <Qsci/qsciscintilla.h>
 #include <QTemporaryDir>
 #include <fstream>
@@ -7,6 +9,7 @@
 
 #include "app/Hotkeys.h"
 #include "app/MainWindow.h"
+#include "editorwindow/EditWindow.h"
 #include "platform/HotkeyNames.h"
 #include "platform/fake/FakePlatform.h"
 
