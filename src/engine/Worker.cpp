@@ -13,6 +13,9 @@ using Clock = std::chrono::steady_clock;
 // each other closely; past them both sides block.
 constexpr auto kWorkerSpin = std::chrono::microseconds(60);
 constexpr auto kLoopSpin = std::chrono::microseconds(40);
+// At the end of a hold both threads are awake at about the same moment: each
+// waits this long for the other before going to sleep.
+constexpr auto kResumeSpin = std::chrono::microseconds(300);
 
 inline void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -63,32 +66,70 @@ void TmyTread::waitUntilIdle() const {
 }
 
 void TmyTread::Terminate() {
-    terminated_.store(true);
     if (state_.load() == State::Held) setState(State::Running);  // it is about to end
     // A held worker is let go at once so that it ends now rather than when its
     // timer would have fired.
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    {
+        std::lock_guard lock(holdMutex_);
+        terminated_.store(true);
+    }
+    holdCv_.notify_all();
 }
 
-void TmyTread::Suspend() { held_.store(true); }
+void TmyTread::Suspend(Clock::time_point releaseAt) {
+    holds_.fetch_add(1);
+    expectRelease(releaseAt);
+}
+
+void TmyTread::expectRelease(Clock::time_point releaseAt) {
+    // With two holds the later timer lets the worker go.
+    const int64_t at = releaseAt.time_since_epoch().count();
+    int64_t known = releaseAt_.load();
+    while (at > known && !releaseAt_.compare_exchange_weak(known, at)) {
+    }
+}
 
 void TmyTread::Resume() {
-    if (held_.load() && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
-    held_.store(false);
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    int n = holds_.load();
+    if (n <= 0) return;
+    if (n == 1 && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
+    {
+        std::lock_guard lock(holdMutex_);
+        holds_.store(n - 1);  // only the loop's thread changes the count
+        if (n == 1) releaseAt_.store(0);
+    }
+    holdCv_.notify_all();
+    // The worker asks for its next step at once: wait for the request here and
+    // run the step now instead of going back to the loop and being woken again.
+    if (n == 1 && gentle_ != 1 && loop_.stepBatchBudget().count() != 0) drain(kResumeSpin);
 }
 
 void TmyTread::Abandon() {
-    terminated_.store(true);
+    {
+        std::lock_guard lock(holdMutex_);
+        terminated_.store(true);
+    }
     int expected = kRequested;
     if (slot_.compare_exchange_strong(expected, kDone)) {
         stepOk_.store(false);
         slot_.notify_all();
     }
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    holdCv_.notify_all();
+}
+
+void TmyTread::hold() {
+    std::unique_lock lock(holdMutex_);
+    auto released = [this] { return holds_.load() == 0 || terminated_.load(); };
+    if (released()) return;
+    setState(State::Held);
+    const int64_t at = releaseAt_.load();
+    if (at != 0 && !holdCv_.wait_until(lock, Clock::time_point(Clock::duration(at)), released)) {
+        lock.unlock();
+        const auto spinEnd = Clock::now() + kResumeSpin;
+        while (!released() && Clock::now() < spinEnd) cpuRelax();
+        lock.lock();
+    }
+    holdCv_.wait(lock, released);
 }
 
 void TmyTread::Execute() {
@@ -97,11 +138,7 @@ void TmyTread::Execute() {
     setState(State::Running);
     while (!terminated_.load()) {
         if (!handOver()) break;
-        while (held_.load() && !terminated_.load()) {
-            uint32_t gate = holdGate_.load();
-            setState(State::Held);
-            if (held_.load() && !terminated_.load()) holdGate_.wait(gate);
-        }
+        hold();
         setState(State::Running);
         if (terminated_.load()) break;
         if (gentle_ == 1) system_.sleep(11);
@@ -113,7 +150,7 @@ bool TmyTread::handOver() {
     slot_.store(kRequested);
     if (!listening_.load()) {
         auto self = shared_from_this();
-        loop_.post([self] { self->drain(); });
+        loop_.post([self] { self->drain(kLoopSpin); });
     }
     setState(State::WaitingForStep);
     auto spinEnd = Clock::now() + kWorkerSpin;
@@ -124,7 +161,7 @@ bool TmyTread::handOver() {
     return stepOk_.load();
 }
 
-void TmyTread::drain() {
+void TmyTread::drain(std::chrono::microseconds spin) {
     const auto budget = loop_.stepBatchBudget();
     const auto end = Clock::now() + budget;
     listening_.store(true);
@@ -135,7 +172,7 @@ void TmyTread::drain() {
             // The worker would only ask for the next step at once: while nothing
             // holds or stops it and it has no pause to make, the steps that follow
             // run here too, so a busy desktop costs no hand-over per line.
-            while (ok && budget.count() != 0 && gentle_ != 1 && !held_.load() && !terminated_.load() &&
+            while (ok && budget.count() != 0 && gentle_ != 1 && holds_.load() == 0 && !terminated_.load() &&
                    Clock::now() < end)
                 ok = step_();
             if (afterSteps_) afterSteps_();
@@ -147,9 +184,9 @@ void TmyTread::drain() {
         if (budget.count() == 0) break;
         // Stay a moment for the worker's next request instead of going back to
         // the loop, as long as the batch budget lasts.
-        auto spinEnd = std::min(Clock::now() + kLoopSpin, end);
+        auto spinEnd = std::min(Clock::now() + spin, end);
         int s;
-        while ((s = slot_.load()) != kRequested && !terminated_.load() && !held_.load() &&
+        while ((s = slot_.load()) != kRequested && !terminated_.load() && holds_.load() == 0 &&
                state_.load() != State::Ended && Clock::now() < spinEnd)
             cpuRelax();
         if (s != kRequested || Clock::now() >= end) break;
@@ -158,7 +195,7 @@ void TmyTread::drain() {
     // The worker may have seen listening_ set and not posted its request.
     if (slot_.load() == kRequested) {
         auto self = shared_from_this();
-        loop_.post([self] { self->drain(); });
+        loop_.post([self] { self->drain(kLoopSpin); });
     }
 }
 
