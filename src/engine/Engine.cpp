@@ -181,13 +181,10 @@ void Engine::holdWorker(UiLoop::TimerId& timer, uint32_t ms, void (Engine::*hand
     // Each timer holds the worker once and its handler lets go of that hold
     // only: a pass that ends on WAIT is held by Waiter and tmrRepeater alike and
     // goes on when both have fired. A timer armed again keeps the hold it has.
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    if (timer) {
+    if (timer)
         loop_.stopTimer(timer);
-        if (worker_) worker_->expectRelease(due);
-    } else if (worker_) {
-        worker_->Suspend(due);
-    }
+    else if (worker_)
+        worker_->Suspend();
     timer = loop_.startTimer(ms, [this, handler] { (this->*handler)(); });
 }
 

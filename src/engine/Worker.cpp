@@ -13,9 +13,6 @@ using Clock = std::chrono::steady_clock;
 // each other closely; past them both sides block.
 constexpr auto kWorkerSpin = std::chrono::microseconds(60);
 constexpr auto kLoopSpin = std::chrono::microseconds(40);
-// At the end of a hold both threads are awake at about the same moment: each
-// waits this long for the other before going to sleep.
-constexpr auto kResumeSpin = std::chrono::microseconds(300);
 
 inline void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -76,32 +73,44 @@ void TmyTread::Terminate() {
     holdCv_.notify_all();
 }
 
-void TmyTread::Suspend(Clock::time_point releaseAt) {
-    holds_.fetch_add(1);
-    expectRelease(releaseAt);
-}
-
-void TmyTread::expectRelease(Clock::time_point releaseAt) {
-    // With two holds the later timer lets the worker go.
-    const int64_t at = releaseAt.time_since_epoch().count();
-    int64_t known = releaseAt_.load();
-    while (at > known && !releaseAt_.compare_exchange_weak(known, at)) {
-    }
-}
+void TmyTread::Suspend() { holds_.fetch_add(1); }
 
 void TmyTread::Resume() {
     int n = holds_.load();
     if (n <= 0) return;
+    if (n == 1 && gentle_ != 1 && !terminated_.load() && loop_.stepBatchBudget().count() != 0) {
+        runReleasedSteps();
+        return;
+    }
     if (n == 1 && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
     {
         std::lock_guard lock(holdMutex_);
         holds_.store(n - 1);  // only the loop's thread changes the count
-        if (n == 1) releaseAt_.store(0);
     }
     holdCv_.notify_all();
-    // The worker asks for its next step at once: wait for the request here and
-    // run the step now instead of going back to the loop and being woken again.
-    if (n == 1 && gentle_ != 1 && loop_.stepBatchBudget().count() != 0) drain(kResumeSpin);
+}
+
+void TmyTread::runReleasedSteps() {
+    // Released, the worker would only ask for its next step at once: those
+    // steps run here, as a drain runs them, while it sleeps on. It is woken only
+    // when it has something to do (no hold left, a stop, an error), so the end
+    // of a wait costs no thread hand-over.
+    const auto end = Clock::now() + loop_.stepBatchBudget();
+    bool ok;
+    do {
+        ok = step_();
+    } while (ok && holds_.load() == 1 && !terminated_.load() && Clock::now() < end);
+    if (afterSteps_) afterSteps_();
+    int left;
+    {
+        std::lock_guard lock(holdMutex_);
+        if (!ok) terminated_.store(true);  // the step's error ends the worker
+        left = holds_.fetch_sub(1) - 1;
+    }
+    if (left == 0 || !ok) {
+        if (state_.load() == State::Held) setState(State::Running);
+        holdCv_.notify_all();
+    }
 }
 
 void TmyTread::Abandon() {
@@ -122,13 +131,6 @@ void TmyTread::hold() {
     auto released = [this] { return holds_.load() == 0 || terminated_.load(); };
     if (released()) return;
     setState(State::Held);
-    const int64_t at = releaseAt_.load();
-    if (at != 0 && !holdCv_.wait_until(lock, Clock::time_point(Clock::duration(at)), released)) {
-        lock.unlock();
-        const auto spinEnd = Clock::now() + kResumeSpin;
-        while (!released() && Clock::now() < spinEnd) cpuRelax();
-        lock.lock();
-    }
     holdCv_.wait(lock, released);
 }
 
@@ -150,7 +152,7 @@ bool TmyTread::handOver() {
     slot_.store(kRequested);
     if (!listening_.load()) {
         auto self = shared_from_this();
-        loop_.post([self] { self->drain(kLoopSpin); });
+        loop_.post([self] { self->drain(); });
     }
     setState(State::WaitingForStep);
     auto spinEnd = Clock::now() + kWorkerSpin;
@@ -161,7 +163,7 @@ bool TmyTread::handOver() {
     return stepOk_.load();
 }
 
-void TmyTread::drain(std::chrono::microseconds spin) {
+void TmyTread::drain() {
     const auto budget = loop_.stepBatchBudget();
     const auto end = Clock::now() + budget;
     listening_.store(true);
@@ -184,7 +186,7 @@ void TmyTread::drain(std::chrono::microseconds spin) {
         if (budget.count() == 0) break;
         // Stay a moment for the worker's next request instead of going back to
         // the loop, as long as the batch budget lasts.
-        auto spinEnd = std::min(Clock::now() + spin, end);
+        auto spinEnd = std::min(Clock::now() + kLoopSpin, end);
         int s;
         while ((s = slot_.load()) != kRequested && !terminated_.load() && holds_.load() == 0 &&
                state_.load() != State::Ended && Clock::now() < spinEnd)
@@ -195,7 +197,7 @@ void TmyTread::drain(std::chrono::microseconds spin) {
     // The worker may have seen listening_ set and not posted its request.
     if (slot_.load() == kRequested) {
         auto self = shared_from_this();
-        loop_.post([self] { self->drain(kLoopSpin); });
+        loop_.post([self] { self->drain(); });
     }
 }
 

@@ -33,12 +33,8 @@ public:
     // Loop's thread only:
     void Terminate();  // the worker ends at its next check, or at once when held
     // Holds nest: each Suspend adds one, each Resume takes one away, and the
-    // worker asks for its next step only when none is left. releaseAt, when
-    // known, is when the hold's timer is due: the worker wakes by itself then
-    // and waits a moment for the Resume, so that a wait's end costs no wake-up
-    // of the worker after the timer's. Only Resume lets it go on.
-    void Suspend(std::chrono::steady_clock::time_point releaseAt = {});  // hold once the running step returns
-    void expectRelease(std::chrono::steady_clock::time_point releaseAt);  // a hold's timer was armed again
+    // worker asks for its next step only when none is left.
+    void Suspend();  // hold the worker once the running step returns
     void Resume();
     // Ends the worker even when the loop will never run its pending step again.
     void Abandon();
@@ -53,8 +49,9 @@ private:
     enum Slot : int { kIdle, kRequested, kDone };
     void Execute();
     bool handOver();
-    void drain(std::chrono::microseconds spin);
+    void drain();
     void hold();
+    void runReleasedSteps();
     void setState(State s);
 
     UiLoop& loop_;
@@ -70,7 +67,6 @@ private:
     std::atomic<bool> listening_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<int> holds_{0};
-    std::atomic<int64_t> releaseAt_{0};  // steady_clock nanoseconds; 0: not known
     std::mutex holdMutex_;  // with holdCv_: the held worker's sleep
     std::condition_variable holdCv_;
     std::atomic<State> state_{State::Starting};
