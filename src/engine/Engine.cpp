@@ -28,6 +28,7 @@ void Engine::loadScript(std::vector<std::string> source) {
     scriptLines_.clear();
     scriptLines_.reserve(source.size());
     for (const auto& line : source) scriptLines_.push_back(StripSpaces(line));
+    scriptLinesChanged();
     scriptSource_ = std::move(source);
     ShowLineCount();
 }
@@ -35,6 +36,7 @@ void Engine::loadScript(std::vector<std::string> source) {
 void Engine::beginRecording() {
     runState_ = kRecording;
     scriptLines_.clear();
+    scriptLinesChanged();
     scriptSource_.clear();
 }
 
@@ -177,8 +179,13 @@ void Engine::ExecuteStep() {
 }
 
 void Engine::holdWorker(UiLoop::TimerId& timer, uint32_t ms, void (Engine::*handler)()) {
-    if (worker_) worker_->Suspend();
-    if (timer) loop_.stopTimer(timer);
+    // Each timer holds the worker once and its handler lets go of that hold
+    // only: a pass that ends on WAIT is held by Waiter and tmrRepeater alike and
+    // goes on when both have fired. A timer armed again keeps the hold it has.
+    if (timer)
+        loop_.stopTimer(timer);
+    else if (worker_)
+        worker_->Suspend();
     timer = loop_.startTimer(ms, [this, handler] { (this->*handler)(); });
 }
 

@@ -40,7 +40,10 @@ public:
     // count is shown ("Всего строк: N").
     void loadScript(std::vector<std::string> source);
     // The executed lines alone, taken as they are (scheduler, recorder).
-    void setScriptLines(std::vector<std::string> lines) { scriptLines_ = std::move(lines); }
+    void setScriptLines(std::vector<std::string> lines) {
+        scriptLines_ = std::move(lines);
+        scriptLinesChanged();
+    }
     // The source alone.
     void setScriptSource(std::vector<std::string> source) { scriptSource_ = std::move(source); }
 
@@ -76,9 +79,13 @@ public:
     void setRecordingStop(std::function<void()> stop) { stopRecording_ = std::move(stop); }
     // Idle to recording: the script is emptied for the recorded lines.
     void beginRecording();
-    void appendScriptLine(std::string line) { scriptLines_.push_back(std::move(line)); }
+    void appendScriptLine(std::string line) {
+        scriptLines_.push_back(std::move(line));
+        scriptLinesChanged();
+    }
     void dropLastScriptLine() {
         if (!scriptLines_.empty()) scriptLines_.pop_back();
+        scriptLinesChanged();
     }
     // Recording to idle: the recorded lines become the source as well.
     void endRecording();
@@ -104,10 +111,14 @@ private:
     void stopTimers();
     void reapWorkers();
     void SkipToEndIf(int32_t c);
+    // Every change of scriptLines_ calls this: the END_IF matching is worked out again.
+    void scriptLinesChanged() { endIfMatchValid_ = false; }
     bool validateRepeatFields();
 
     std::vector<std::string> scriptLines_;
     std::vector<std::string> scriptSource_;
+    std::vector<int32_t> endIfMatch_;  // MatchEndIfs(scriptLines_) when endIfMatchValid_
+    bool endIfMatchValid_ = false;
     int32_t runState_ = kIdle;
     int32_t currentLine_ = 0;
     int32_t cycleCount_ = 0;

@@ -69,22 +69,40 @@ bool ContainsUpper(const std::string& line, const char* needle) {
     return false;
 }
 
-void Engine::SkipToEndIf(int32_t c) {
-    int depth = 0;
-    const auto count = static_cast<int64_t>(scriptLines_.size());
-    for (int64_t i = static_cast<int64_t>(c) + 1; i < count; ++i) {
-        const std::string& line = scriptLines_[static_cast<size_t>(i)];
-        if (ContainsUpper(line, "IF_")) {
-            ++depth;
-        } else if (ContainsUpper(line, "END_IF")) {
-            if (depth > 0) {
-                --depth;
-            } else {
-                currentLine_ = static_cast<int32_t>(i);
-                return;
-            }
+std::vector<int32_t> MatchEndIfs(const std::vector<std::string>& lines) {
+    std::vector<int32_t> match(lines.size(), kNotAnOpener);
+    std::vector<int32_t> open;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (ContainsUpper(lines[i], "IF_")) {
+            match[i] = kNoEndIf;
+            open.push_back(static_cast<int32_t>(i));
+        } else if (!open.empty() && ContainsUpper(lines[i], "END_IF")) {
+            match[static_cast<size_t>(open.back())] = static_cast<int32_t>(i);
+            open.pop_back();
         }
     }
+    return match;
+}
+
+void Engine::SkipToEndIf(int32_t c) {
+    // The matching is worked out once per script: a false IF with no END_IF
+    // below would otherwise read the rest of the script at every skip.
+    if (!endIfMatchValid_) {
+        endIfMatch_ = MatchEndIfs(scriptLines_);
+        endIfMatchValid_ = true;
+    }
+    const int32_t m = endIfMatch_[static_cast<size_t>(c)];
+    if (m >= 0) {
+        currentLine_ = m;
+        return;
+    }
+    if (m == kNoEndIf) return;
+    // A keyword spelled with quotes inside it (I"F_"VAR) runs as an IF although
+    // its line holds no "IF_": such a rare line is matched on its own.
+    std::vector<std::string> rest{"IF_"};
+    rest.insert(rest.end(), scriptLines_.begin() + c + 1, scriptLines_.end());
+    const int32_t own = MatchEndIfs(rest)[0];
+    if (own >= 0) currentLine_ = c + own;
 }
 
 void Engine::ExecuteLine(int32_t index) {

@@ -51,13 +51,12 @@ bool StrToInt(const std::string& text, int32_t& out) {
     }
     if (i >= n) return false;
     if (hex) {
+        // At most eight digits, leading zeros included.
+        if (n - i > 8) return false;
         uint32_t v = 0;
-        int significant = 0;
         for (; i < n; ++i) {
             int d = hexDigit(text[i]);
             if (d < 0) return false;
-            if (v == 0 && d == 0) continue;  // leading zeros
-            if (++significant > 8) return false;
             v = (v << 4) | static_cast<uint32_t>(d);
         }
         out = static_cast<int32_t>(negative ? 0u - v : v);

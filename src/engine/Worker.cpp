@@ -63,32 +63,75 @@ void TmyTread::waitUntilIdle() const {
 }
 
 void TmyTread::Terminate() {
-    terminated_.store(true);
     if (state_.load() == State::Held) setState(State::Running);  // it is about to end
     // A held worker is let go at once so that it ends now rather than when its
     // timer would have fired.
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    {
+        std::lock_guard lock(holdMutex_);
+        terminated_.store(true);
+    }
+    holdCv_.notify_all();
 }
 
-void TmyTread::Suspend() { held_.store(true); }
+void TmyTread::Suspend() { holds_.fetch_add(1); }
 
 void TmyTread::Resume() {
-    if (held_.load() && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
-    held_.store(false);
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    int n = holds_.load();
+    if (n <= 0) return;
+    if (n == 1 && gentle_ != 1 && !terminated_.load() && loop_.stepBatchBudget().count() != 0) {
+        runReleasedSteps();
+        return;
+    }
+    if (n == 1 && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
+    {
+        std::lock_guard lock(holdMutex_);
+        holds_.store(n - 1);  // only the loop's thread changes the count
+    }
+    holdCv_.notify_all();
+}
+
+void TmyTread::runReleasedSteps() {
+    // Released, the worker would only ask for its next step at once: those
+    // steps run here, as a drain runs them, while it sleeps on. It is woken only
+    // when it has something to do (no hold left, a stop, an error), so the end
+    // of a wait costs no thread hand-over.
+    const auto end = Clock::now() + loop_.stepBatchBudget();
+    bool ok;
+    do {
+        ok = step_();
+    } while (ok && holds_.load() == 1 && !terminated_.load() && Clock::now() < end);
+    if (afterSteps_) afterSteps_();
+    int left;
+    {
+        std::lock_guard lock(holdMutex_);
+        if (!ok) terminated_.store(true);  // the step's error ends the worker
+        left = holds_.fetch_sub(1) - 1;
+    }
+    if (left == 0 || !ok) {
+        if (state_.load() == State::Held) setState(State::Running);
+        holdCv_.notify_all();
+    }
 }
 
 void TmyTread::Abandon() {
-    terminated_.store(true);
+    {
+        std::lock_guard lock(holdMutex_);
+        terminated_.store(true);
+    }
     int expected = kRequested;
     if (slot_.compare_exchange_strong(expected, kDone)) {
         stepOk_.store(false);
         slot_.notify_all();
     }
-    holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    holdCv_.notify_all();
+}
+
+void TmyTread::hold() {
+    std::unique_lock lock(holdMutex_);
+    auto released = [this] { return holds_.load() == 0 || terminated_.load(); };
+    if (released()) return;
+    setState(State::Held);
+    holdCv_.wait(lock, released);
 }
 
 void TmyTread::Execute() {
@@ -97,11 +140,7 @@ void TmyTread::Execute() {
     setState(State::Running);
     while (!terminated_.load()) {
         if (!handOver()) break;
-        while (held_.load() && !terminated_.load()) {
-            uint32_t gate = holdGate_.load();
-            setState(State::Held);
-            if (held_.load() && !terminated_.load()) holdGate_.wait(gate);
-        }
+        hold();
         setState(State::Running);
         if (terminated_.load()) break;
         if (gentle_ == 1) system_.sleep(11);
@@ -135,7 +174,7 @@ void TmyTread::drain() {
             // The worker would only ask for the next step at once: while nothing
             // holds or stops it and it has no pause to make, the steps that follow
             // run here too, so a busy desktop costs no hand-over per line.
-            while (ok && budget.count() != 0 && gentle_ != 1 && !held_.load() && !terminated_.load() &&
+            while (ok && budget.count() != 0 && gentle_ != 1 && holds_.load() == 0 && !terminated_.load() &&
                    Clock::now() < end)
                 ok = step_();
             if (afterSteps_) afterSteps_();
@@ -149,7 +188,7 @@ void TmyTread::drain() {
         // the loop, as long as the batch budget lasts.
         auto spinEnd = std::min(Clock::now() + kLoopSpin, end);
         int s;
-        while ((s = slot_.load()) != kRequested && !terminated_.load() && !held_.load() &&
+        while ((s = slot_.load()) != kRequested && !terminated_.load() && holds_.load() == 0 &&
                state_.load() != State::Ended && Clock::now() < spinEnd)
             cpuRelax();
         if (s != kRequested || Clock::now() >= end) break;

@@ -3,8 +3,11 @@
 // time to the user-interface thread and wait until the step has run; it can be
 // held between steps (WAIT, WAITMS, the pause between passes) and asked to end.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/UiLoop.h"
@@ -29,7 +32,9 @@ public:
     void Start();
     // Loop's thread only:
     void Terminate();  // the worker ends at its next check, or at once when held
-    void Suspend();    // hold the worker once the running step returns
+    // Holds nest: each Suspend adds one, each Resume takes one away, and the
+    // worker asks for its next step only when none is left.
+    void Suspend();  // hold the worker once the running step returns
     void Resume();
     // Ends the worker even when the loop will never run its pending step again.
     void Abandon();
@@ -45,6 +50,8 @@ private:
     void Execute();
     bool handOver();
     void drain();
+    void hold();
+    void runReleasedSteps();
     void setState(State s);
 
     UiLoop& loop_;
@@ -59,8 +66,9 @@ private:
     std::atomic<bool> stepOk_{true};
     std::atomic<bool> listening_{false};
     std::atomic<bool> terminated_{false};
-    std::atomic<bool> held_{false};
-    std::atomic<uint32_t> holdGate_{0};
+    std::atomic<int> holds_{0};
+    std::mutex holdMutex_;  // with holdCv_: the held worker's sleep
+    std::condition_variable holdCv_;
     std::atomic<State> state_{State::Starting};
 };
 

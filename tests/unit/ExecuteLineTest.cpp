@@ -3,6 +3,8 @@
 #include "engine/LineSplit.h"
 #include "core/ScriptError.h"
 
+#include <random>
+
 namespace mrv::test {
 namespace {
 
@@ -145,8 +147,77 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2, 3, 4, 5, 1, 2, 3, 7}},
         FlowCase{"GotoPastTheEndEndsThePass", {"GOTO(11)", "LCLICK(1,1)", "LCLICK(1,1)"}, {1}},
         FlowCase{"GotoZeroOrEmptyDoesNothing", {"GOTO(0)", "GOTO()", "GOTO(-4)", "HALT"}, {1, 2, 3, 4}},
-        FlowCase{"GotoForwardSkipsLines", {"GOTO(3)", "LCLICK(1,1)", "HALT"}, {1, 3}}),
+        FlowCase{"GotoForwardSkipsLines", {"GOTO(3)", "LCLICK(1,1)", "HALT"}, {1, 3}},
+        FlowCase{"AnIfSpelledWithQuotesSkipsToo", {"I\"F_\"VAR($X,1)", "IF_VAR($X,1)", "END_IF", "END_IF", "HALT"},
+                 {1, 5}}),
     [](const ::testing::TestParamInfo<FlowCase>& p) { return std::string(p.param.name); });
+
+// Where a false IF on line c goes, read straight off the lines: the next line
+// holding END_IF (and no IF_) that no later opener has claimed.
+int32_t ScanForEndIf(const std::vector<std::string>& lines, size_t c) {
+    int depth = 0;
+    for (size_t i = c + 1; i < lines.size(); ++i) {
+        const bool opens = ContainsUpper(lines[i], "IF_");
+        if (opens) ++depth;
+        if (!opens && ContainsUpper(lines[i], "END_IF") && depth-- == 0) return static_cast<int32_t>(i);
+    }
+    return kNoEndIf;
+}
+
+TEST(MatchEndIfs, AgreesWithAScanFromEveryOpener) {
+    std::vector<std::vector<std::string>> scripts = {
+        {},
+        {"IF_VAR($X,1)"},
+        {"END_IF", "IF_VAR($X,1)", "END_IF", "END_IF"},
+        {"IF_VAR($A,1)", "IF_VAR($B,1)", "KEYPRESS(13)", "END_IF", "KEYPRESS(27)", "END_IF", "HALT"},
+        {"IF_VAR($A,1)", "IF_VAR($B,1)", "END_IF"},  // the outer one has none
+        {"if_time(1,2,3)", "//end_if", "LOGWRITE(\"if_ and end_if\")", "end_if", "xEND_IFx"},
+        {"IF_VAR($A,1)", "LOGWRITE(IF_)", "END_IF", "IF_NOT_VAR($A,1)", "END_IF", "END_IF"},
+    };
+    // And a few hundred shuffles of the lines that matter.
+    const char* pieces[] = {"IF_VAR($X,1)", "END_IF", "//end_if", "LOGWRITE(\"IF_END_IF\")", "LCLICK(1,1)", "if_"};
+    std::mt19937 random(7);
+    for (int n = 0; n < 300; ++n) {
+        std::vector<std::string> lines(random() % 40);
+        for (auto& l : lines) l = pieces[random() % std::size(pieces)];
+        scripts.push_back(std::move(lines));
+    }
+    for (const auto& lines : scripts) {
+        const auto match = MatchEndIfs(lines);
+        ASSERT_EQ(match.size(), lines.size());
+        for (size_t c = 0; c < lines.size(); ++c) {
+            SCOPED_TRACE(::testing::PrintToString(lines) + " line " + std::to_string(c));
+            if (ContainsUpper(lines[c], "IF_"))
+                EXPECT_EQ(match[c], ScanForEndIf(lines, c));
+            else
+                EXPECT_EQ(match[c], kNotAnOpener);
+        }
+    }
+}
+
+TEST_F(ExecuteLineTest, EveryChangeOfTheScriptMatchesItsEndIfsAgain) {
+    auto skipFrom = [&](int32_t line) {
+        engine->ExecuteLine(line);  // $X is 0: the IF is false
+        return engine->currentLine();
+    };
+    load({"IF_VAR($X,1)", "LCLICK(1,1)", "END_IF", "HALT"});
+    EXPECT_EQ(skipFrom(0), 2);
+    load({"IF_VAR($X,1)", "END_IF", "LCLICK(1,1)", "HALT"});
+    EXPECT_EQ(skipFrom(0), 1);
+    engine->setScriptLines({"IF_VAR($X,1)", "LCLICK(1,1)", "LCLICK(1,1)", "END_IF"});
+    EXPECT_EQ(skipFrom(0), 3);
+    engine->setScriptLines({"IF_VAR($X,1)", "END_IF", "IF_VAR($X,1)", "LCLICK(1,1)", "END_IF"});
+    EXPECT_EQ(skipFrom(2), 4);
+    engine->dropLastScriptLine();
+    EXPECT_EQ(skipFrom(0), 1);
+    EXPECT_EQ(skipFrom(2), 1);  // no END_IF left: the line stays where it was
+    engine->appendScriptLine("END_IF");
+    EXPECT_EQ(skipFrom(2), 4);
+    engine->beginRecording();
+    for (const char* line : {"IF_VAR($X,1)", "LCLICK(1,1)", "END_IF"}) engine->appendScriptLine(line);
+    EXPECT_EQ(skipFrom(0), 2);
+    engine->endRecording();
+}
 
 }  // namespace
 }  // namespace mrv::test

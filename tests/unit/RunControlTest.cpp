@@ -132,6 +132,46 @@ TEST_F(RunControlTest, IntervalModePausesBetweenPasses) {
     EXPECT_EQ(view.each, "1");  // values below 1 count as 1 and the field shows it
 }
 
+TEST_F(RunControlTest, APassEndingOnAWaitPausesTheWholeInterval) {
+    view.mode = RepeatMode::Timer;
+    view.each = "60";
+    view.typeIndex = 1;  // minutes
+    load({"MOVE(1,1)", "MOVE(2,2)", "WAIT(1)"});
+    start();
+    EXPECT_EQ(stepsRun(), 3);
+    advance(1000);  // WAIT(1) is over, the interval is not
+    EXPECT_EQ(stepsRun(), 3);
+    EXPECT_EQ(workerState(), TmyTread::State::Held);
+    advance(3'600'000 - 1000 - 1);
+    EXPECT_EQ(stepsRun(), 3);
+    advance(1);
+    EXPECT_EQ(stepsRun(), 6);
+    EXPECT_EQ(view.status[0], "Циклов: 2");
+    advance(1000);
+    EXPECT_EQ(stepsRun(), 6);  // and again a whole hour after the second pass
+    advance(3'600'000 - 1000);
+    EXPECT_EQ(stepsRun(), 9);
+}
+
+TEST_F(RunControlTest, TheIntervalTimerDoesNotCutALaterWaitShort) {
+    view.mode = RepeatMode::Timer;
+    view.each = "5";
+    view.typeIndex = 0;  // seconds
+    load({"WAIT(10)", "MOVE(1,1)", "WAIT(1)"});
+    start();
+    EXPECT_EQ(stepsRun(), 1);
+    advance(10'000);
+    EXPECT_EQ(stepsRun(), 3);  // the pass ends on WAIT(1), held by both timers
+    advance(1000);
+    EXPECT_EQ(stepsRun(), 3);  // WAIT(1) lets go of its hold only
+    advance(4000);
+    EXPECT_EQ(stepsRun(), 4);  // the pause is over: WAIT(10) of the second pass
+    advance(9999);
+    EXPECT_EQ(stepsRun(), 4);
+    advance(1);
+    EXPECT_EQ(stepsRun(), 6);
+}
+
 TEST_F(RunControlTest, WaitsHoldTheWorkerForTheirTime) {
     struct Case {
         const char* line;

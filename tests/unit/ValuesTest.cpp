@@ -35,6 +35,9 @@ TEST_F(ValuesTest, EvalArgTurnsFieldsIntoIntegersOrFails) {
         {"0X100000000", false, 0}, {"#XYZ", false, 0},       {"#enter", false, 0},       {"R5", false, 0},
         {"R:5", false, 0},        {"R1:X", false, 0},        {"abc", false, 0},          {"-", false, 0},
         {"0X", false, 0},         {"X", false, 0},           {"R1:2:3", false, 0},       {"-2147483649", false, 0},
+        // Eight hexadecimal digits at most, leading zeros counted.
+        {"0X0000001F", true, 31}, {"X00000000", true, 0},    {"-0X0000000F", true, -15}, {"R0X00000001:1", true, 1},
+        {"0X000000001F", false, 0}, {"X000000000", false, 0}, {"-0X00000000F", false, 0}, {"R1:X000000001", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
