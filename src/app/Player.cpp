@@ -1,8 +1,5 @@
 #include "app/Player.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +12,13 @@
 #include "app/AppDir.h"
 #include "app/AppSettings.h"
 #include "app/IniFile.h"
+#include "app/PlayerSignals.h"
 #include "app/ScreenImage.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
 #include "core/QuietView.h"
+#include "core/QuoteText.h"
 #include "core/StdLoop.h"
 #include "platform/Cp1251.h"
 #include "platform/OpenDesktop.h"
@@ -153,7 +152,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--screen") {
             if (!value(o.screen)) return "--screen needs an image file";
         } else {
-            return "unknown option " + a;
+            return "unknown option " + QuoteText(a);
         }
     }
     if (!o.recordFile.empty()) {
@@ -195,6 +194,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    BlockStopSignals();  // main did it already; here for callers other than main
     Options o;
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(out);
@@ -209,7 +209,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> source;
     std::string readError;
     if (!recording && !ReadScriptFile(o.file, source, &readError)) {
-        err << "morvane: cannot read " << o.file << ": " << readError << "\n";
+        err << "morvane: cannot read " << QuoteText(o.file) << ": " << readError << "\n";
         return 2;
     }
 
@@ -223,7 +223,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             out << c.toString() << '\n' << std::flush;
         };
         if (!o.screen.empty() && !ReadScreenImage(o.screen, options.screen)) {
-            err << "morvane: cannot read the screen image " << o.screen << "\n";
+            err << "morvane: cannot read the screen image " << QuoteText(o.screen) << "\n";
             return 2;
         }
     }
@@ -234,15 +234,6 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const Desktop desktop = backend->desktop();
-
-    // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
-    // own waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
@@ -263,13 +254,11 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().TargetWindow = *o.window;
         }
         engine.loadScript(std::move(source));
+        engine.setScriptSource({});  // only the executed lines are needed here: half the memory
         Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
 
-        std::thread signalThread([&] {
-            int sig = 0;
-            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1)
-                loop.post([&engine] { engine.cmdOffClick(); });
-        });
+        // SIGINT and SIGTERM stop the run as the Stop button does.
+        StopSignalWatcher stopSignals([&] { loop.post([&engine] { engine.cmdOffClick(); }); });
 
         if (recording) {
             recorder.cmdRecordClick();
@@ -278,7 +267,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             loop.run();
             std::string writeError;
             if (!WriteScriptFile(o.recordFile, engine.scriptSource(), &writeError)) {
-                err << "morvane: cannot write " << o.recordFile << ": " << writeError << "\n";
+                err << "morvane: cannot write " << QuoteText(o.recordFile) << ": " << writeError << "\n";
                 status = 1;
             }
         } else {
@@ -289,10 +278,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (engine.runState() != kPlaying && engine.scriptLines().empty())
                 status = 2;
         }
-        pthread_kill(signalThread.native_handle(), SIGUSR1);
-        signalThread.join();
     }
-    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    // The signals stay blocked: the backend's destructor (the X keymap given
+    // back) must not be cut short by a late one.
     return status;
 }
 
