@@ -302,7 +302,7 @@ check "SIGINT and SIGTERM at random moments, inherited ignored or not, end in st
 # then says that it has no display.
 signal_while_opening_display() {
     local n pid i
-    python3 - "$H" <<'PY' &
+    /usr/bin/python3 - "$H" <<'PY' &
 import os, socket, sys, time
 home = sys.argv[1]
 s = socket.socket()
@@ -322,12 +322,18 @@ while not os.path.exists(home + "/close"):
     time.sleep(0.02)
 c.close()
 PY
-    for ((i = 0; i < 200 && ! -f display; i++)); do sleep 0.05; done
+    for ((i = 0; i < 200; i++)); do
+        [[ -f display ]] && break
+        sleep 0.05
+    done
     [[ -f display ]] || die "the stand-in server did not start"
     script s.mvs 'MOVE(1,2)'
     MORVANE_HOME="$H" DISPLAY="127.0.0.1:$(cat display)" "$M" --play s.mvs --repeat >out 2>err &
     pid=$!
-    for ((i = 0; i < 200 && ! -f connected; i++)); do sleep 0.05; done
+    for ((i = 0; i < 200; i++)); do
+        [[ -f connected ]] && break
+        sleep 0.05
+    done
     [[ -f connected ]] || die "the player never connected"
     kill -INT "$pid"
     kill -TERM "$pid"
