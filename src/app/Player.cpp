@@ -1,8 +1,5 @@
 #include "app/Player.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +14,13 @@
 #include "app/Hotkeys.h"
 #include "app/IniFile.h"
 #include "app/SchedulePlayer.h"
+#include "app/PlayerSignals.h"
 #include "app/ScreenImage.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
 #include "core/QuietView.h"
+#include "core/QuoteText.h"
 #include "core/StdLoop.h"
 #include "platform/Cp1251.h"
 #include "platform/HotkeyNames.h"
@@ -171,7 +170,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--screen") {
             if (!value(o.screen)) return "--screen needs an image file";
         } else {
-            return "unknown option " + a;
+            return "unknown option " + QuoteText(a);
         }
     }
     if (!o.recordFile.empty()) {
@@ -223,6 +222,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    BlockStopSignals();  // main did it already; here for callers other than main
     Options o;
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(out);
@@ -237,12 +237,12 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> source;
     std::string readError;
     if (!recording && !o.file.empty() && !ReadScriptFile(o.file, source, &readError)) {
-        err << "morvane: cannot read " << o.file << ": " << readError << "\n";
+        err << "morvane: cannot read " << QuoteText(o.file) << ": " << readError << "\n";
         return 2;
     }
     std::vector<ScheduleEvent> events;
     if (!o.scheduleFile.empty() && !ReadScheduleFile(o.scheduleFile, events)) {
-        err << "morvane: cannot read the schedule " << o.scheduleFile << "\n";
+        err << "morvane: cannot read the schedule " << QuoteText(o.scheduleFile) << "\n";
         return 2;
     }
 
@@ -256,7 +256,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             out << c.toString() << '\n' << std::flush;
         };
         if (!o.screen.empty() && !ReadScreenImage(o.screen, options.screen)) {
-            err << "morvane: cannot read the screen image " << o.screen << "\n";
+            err << "morvane: cannot read the screen image " << QuoteText(o.screen) << "\n";
             return 2;
         }
     }
@@ -267,15 +267,6 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const Desktop desktop = backend->desktop();
-
-    // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
-    // own waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
@@ -297,18 +288,16 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().TargetWindow = *o.window;
         }
         engine.loadScript(std::move(source));
+        engine.setScriptSource({});  // only the executed lines are needed here: half the memory
         Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
 
-        // What the Stop button does; it also ends a schedule. The stop hotkey,
-        // when the player has one, calls this too.
+        // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM and
+        // the stop hotkey, when the player has one, all come here.
         auto stopRequested = [&] {
             engine.cmdOffClick();
             if (view.scheduled) loop.quit();
         };
-        std::thread signalThread([&] {
-            int sig = 0;
-            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1) loop.post(stopRequested);
-        });
+        StopSignalWatcher stopSignals([&] { loop.post(stopRequested); });
 
         // The stop hotkey stops as SIGINT does; a thread of its own reads the presses.
         std::unique_ptr<HotkeyPump> hotkeyPump;
@@ -328,7 +317,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             loop.run();
             std::string writeError;
             if (!WriteScriptFile(o.recordFile, engine.scriptSource(), &writeError)) {
-                err << "morvane: cannot write " << o.recordFile << ": " << writeError << "\n";
+                err << "morvane: cannot write " << QuoteText(o.recordFile) << ": " << writeError << "\n";
                 status = 1;
             }
         } else if (view.scheduled) {
@@ -343,10 +332,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 status = 2;
         }
         hotkeyPump.reset();
-        pthread_kill(signalThread.native_handle(), SIGUSR1);
-        signalThread.join();
     }
-    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    // The signals stay blocked: the backend's destructor (the X keymap given
+    // back) must not be cut short by a late one.
     return status;
 }
 

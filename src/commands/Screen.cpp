@@ -137,8 +137,12 @@ void Screen::DoScreenshot(const std::string& appDir) {
     fs::path dir = fs::path(appDir) / "screens";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        if (!fs::create_directory(dir, ec) && !fs::is_directory(dir, ec))
-            throw ScriptError("cannot create " + dir.string() + ": " + ec.message());
+        std::error_code made;
+        if (!fs::create_directory(dir, made) && !fs::is_directory(dir, ec)) {
+            // create_directory reports no error when a file of that name is in the way
+            if (!made) made = std::make_error_code(fs::exists(dir, ec) ? std::errc::file_exists : std::errc::not_a_directory);
+            throw ScriptError("cannot create " + dir.string() + ": " + made.message());
+        }
     }
     for (int n = 1; n <= 9999; ++n) {
         fs::path file = dir / ("shot" + std::to_string(n) + ".bmp");

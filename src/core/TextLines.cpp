@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace mrv {
@@ -22,46 +23,102 @@ std::string StripSpaces(const std::string& line) {
 }
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string current;
+    // Counted first and each line made at its exact size: a big script takes
+    // its own size once more, not the slack of growing vectors and strings.
+    auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    size_t count = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-        }
+        if (!isEnd(bytes[i])) continue;
+        ++count;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     }
-    if (!current.empty()) lines.push_back(std::move(current));
+    if (!bytes.empty() && !isEnd(bytes.back())) ++count;
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!isEnd(bytes[i])) continue;
+        lines.emplace_back(bytes, start, i - start);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes, start, bytes.size() - start);
     return lines;
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error) {
+namespace {
+
+std::string SizeText(size_t bytes) {
+    return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+// The file's bytes, or false and a reason.
+bool ReadBytes(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        if (error) *error = "is a directory";
+    // Looked at before opening: opening a FIFO would wait for a writer, and a
+    // device such as /dev/zero never ends.
+    const fs::file_status st = fs::status(path, ec);
+    if (ec) {
+        error = std::strerror(ec.value());
+        return false;
+    }
+    if (st.type() == fs::file_type::directory) {
+        error = "is a directory";
+        return false;
+    }
+    if (st.type() != fs::file_type::regular) {
+        error = "is not a regular file";
+        return false;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        error = "is larger than " + SizeText(maxBytes);
         return false;
     }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (error) *error = std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
-    std::string bytes;
+    if (!ec) bytes.reserve(static_cast<size_t>(size));
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    // The limit holds for a file that grows while read, or tells no size (/proc).
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > maxBytes - bytes.size()) {
+            std::fclose(f);
+            error = "is larger than " + SizeText(maxBytes);
+            return false;
+        }
+        bytes.append(buf, n);
+    }
     const bool failed = std::ferror(f) != 0;
     const int readErrno = errno;
     std::fclose(f);
     if (failed) {
-        if (error) *error = std::strerror(readErrno);
+        error = std::strerror(readErrno);
         return false;
     }
-    lines = SplitLines(bytes);
     return true;
+}
+
+}  // namespace
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error, size_t maxBytes) {
+    std::string reason;
+    try {
+        std::string bytes;
+        if (ReadBytes(path, maxBytes, bytes, reason)) {
+            std::vector<std::string> read = SplitLines(bytes);
+            lines = std::move(read);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+    }
+    if (error) *error = reason;
+    return false;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {

@@ -8,9 +8,16 @@ namespace mrv {
 // Drops every space outside double quotes: a script line as it is executed.
 std::string StripSpaces(const std::string& line);
 
+// The largest file ReadLines takes: far above any script or config.ini, far
+// below what would exhaust the memory.
+constexpr size_t kMaxTextFileBytes = 64u << 20;
+
 // Reads a file into lines; CR, LF and CR LF all end a line, and a last line
-// needs no end. Returns false (lines untouched) when the file cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error = nullptr);
+// needs no end. Returns false (lines untouched) when the file cannot be read:
+// it is missing, unreadable, not a regular file (a directory, a device such as
+// /dev/zero, a FIFO) or larger than maxBytes. Never throws.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error = nullptr,
+               size_t maxBytes = kMaxTextFileBytes);
 // Splits text the way ReadLines splits a file.
 std::vector<std::string> SplitLines(const std::string& bytes);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/QuoteText.h"
 #include "core/ScriptError.h"
 #include "platform/Input.h"
 
@@ -90,11 +91,11 @@ int32_t Values::EvalArg(const std::string& field) {
     if (field[0] == '#') {
         for (const auto& [name, value] : ConstantTable())
             if (name == field) return value;
-        throw ScriptError("'" + field + "' is not a named constant");
+        throw ScriptError(QuoteText(field) + " is not a named constant");
     }
     if (field[0] == 'R') return randomValue(field);
     int32_t v;
-    if (!StrToInt(field, v)) throw ScriptError("'" + field + "' is not a valid integer");
+    if (!StrToInt(field, v)) throw ScriptError(QuoteText(field) + " is not a valid integer");
     return v;
 }
 
@@ -104,7 +105,7 @@ int32_t Values::randomValue(const std::string& field) {
         int32_t a, b;
         std::string first = field.substr(1, colon - 1), second = field.substr(colon + 1);
         if (!StrToInt(first, a) || !StrToInt(second, b))
-            throw ScriptError("'" + field + "' is not a valid random range");
+            throw ScriptError(QuoteText(field) + " is not a valid random range");
         if (a > b) std::swap(a, b);
         return std::uniform_int_distribution<int32_t>(a, b)(random_);
     }
@@ -113,7 +114,7 @@ int32_t Values::randomValue(const std::string& field) {
     std::string second = caret == std::string::npos ? std::string() : field.substr(caret + 1);
     int32_t a, b;
     if (!StrToInt(first, a) || !StrToInt(second, b))
-        throw ScriptError("'" + field + "' is not a valid random choice");
+        throw ScriptError(QuoteText(field) + " is not a valid random choice");
     return std::uniform_int_distribution<int>(0, 1)(random_) ? b : a;
 }
 

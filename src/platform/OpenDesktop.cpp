@@ -8,6 +8,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string&
     if (options.dryRun) {
         auto fake = std::make_unique<FakePlatform>();
         fake->setSleepsForReal(true);
+        fake->setKeepCalls(false);
         fake->setObserver(std::move(options.trace));
         fake->setScreen(std::move(options.screen));
         return fake;

@@ -166,6 +166,21 @@ check "usage: --schedule of a missing file" usage_error : --schedule missing.sch
 check "usage: --schedule without a file name" usage_error : --dry-run --schedule
 check "usage: --schedule with --record" usage_error ': >s.sch' --schedule s.sch --record r.mvs
 
+# refused SETUP FILE REASON: a file that is no regular file or too large is
+# refused at once, with status 2 and REASON, and nothing is played.
+refused() {
+    eval "$1"
+    play 10 --play "$2" --dry-run
+    want_rc 2
+    grep -qF -- "$3" err || die "stderr lacks '$3': $(head -c 300 err)"
+    [[ ! -s out ]] || die "something was played: $(head -c 200 out)"
+}
+check "refused: /dev/zero (endless)" refused : /dev/zero "is not a regular file"
+check "refused: /dev/urandom (endless)" refused : /dev/urandom "is not a regular file"
+check "refused: a FIFO (no writer)" refused 'mkfifo f.mvs' f.mvs "is not a regular file"
+check "refused: a directory" refused 'mkdir d.mvs' d.mvs "is a directory"
+check "refused: a script over 64 MB" refused 'truncate -s 65M big.mvs' big.mvs "is larger than 64 MB"
+
 unreadable_file() {
     script s.mvs 'MOVE(1,2)'
     chmod 000 s.mvs
@@ -231,6 +246,112 @@ check "SIGINT during WAIT in --repeat exits 0" signal_in_wait
 check "SIGTERM in a busy GOTO loop exits 0" signal_busy
 check "SIGTERM in the --every pause exits 0 with the stop sound" signal_every
 check "SIGINT during WAIT in --times exits 0" signal_times
+
+# started PID: true once PID runs the program and has SIGINT and SIGTERM blocked,
+# the first thing it does (before that the process is still being loaded).
+started() {
+    local blk
+    [[ $(readlink "/proc/$1/exe" 2>/dev/null) == "$M" ]] || return 1
+    blk=$(awk '/^SigBlk:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+    [[ -n $blk ]] && (((16#$blk & 0x4002) == 0x4002))
+}
+
+# ended PID SECONDS: waits until PID is gone; false (and PID killed) on a hang.
+ended() {
+    local i
+    for ((i = 0; i < $2 * 20; i++)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    kill -9 "$1" 2>/dev/null
+    return 1
+}
+
+# Runs of --repeat (which only a signal ends) and --times 1 (which ends by
+# itself, so that signals also come during the shutdown), each sent 1 to 4
+# signals at a random moment; every other start inherits SIGINT and SIGTERM
+# ignored, as a background job of a shell script does. Only the outcome is
+# judged: the program ended, with status 0.
+signals_at_random() {
+    local n i pid rc args
+    script s.mvs 'MOVE(1,2)' 'WAITMS(R0:20)'
+    for ((n = 0; n < 24; n++)); do
+        args=--repeat
+        ((n % 4 == 3)) && args="--times 1"
+        if ((n % 2)); then
+            # shellcheck disable=SC2086
+            (trap '' INT TERM && exec env MORVANE_HOME="$H" "$M" --play s.mvs --dry-run $args >out 2>err) &
+        else
+            # shellcheck disable=SC2086
+            MORVANE_HOME="$H" "$M" --play s.mvs --dry-run $args >out 2>err &
+        fi
+        pid=$!
+        for ((i = 0; i < 500; i++)); do
+            started "$pid" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.01
+        done
+        sleep "$(printf '0.%03d' $((RANDOM % 300)))"
+        for ((i = RANDOM % 4; i >= 0; i--)); do
+            kill -"$( ((RANDOM % 2)) && echo INT || echo TERM)" "$pid" 2>/dev/null
+        done
+        ended "$pid" 15 || die "run $n ($args, ignored=$((n % 2))) did not end"
+        wait "$pid"
+        rc=$?
+        ((rc == 0)) || die "run $n ($args, ignored=$((n % 2))): exit status $rc; stderr: $(head -c 200 err)"
+    done
+}
+check "SIGINT and SIGTERM at random moments, inherited ignored or not, end in status 0" signals_at_random
+
+# A signal while the display is still being opened (a server that never
+# answers) is kept for later, not taken by its default action: the player
+# then says that it has no display.
+signal_while_opening_display() {
+    local n pid i
+    /usr/bin/python3 - "$H" <<'PY' &
+import os, socket, sys, time
+home = sys.argv[1]
+s = socket.socket()
+for n in range(60, 200):
+    try:
+        s.bind(("127.0.0.1", 6000 + n))
+        break
+    except OSError:
+        continue
+s.listen(1)
+with open(home + "/display.tmp", "w") as f:
+    f.write(str(n))
+os.rename(home + "/display.tmp", home + "/display")
+c, _ = s.accept()
+open(home + "/connected", "w").close()
+while not os.path.exists(home + "/close"):
+    time.sleep(0.02)
+c.close()
+PY
+    for ((i = 0; i < 200; i++)); do
+        [[ -f display ]] && break
+        sleep 0.05
+    done
+    [[ -f display ]] || die "the stand-in server did not start"
+    script s.mvs 'MOVE(1,2)'
+    MORVANE_HOME="$H" DISPLAY="127.0.0.1:$(cat display)" "$M" --play s.mvs --repeat >out 2>err &
+    pid=$!
+    for ((i = 0; i < 200; i++)); do
+        [[ -f connected ]] && break
+        sleep 0.05
+    done
+    [[ -f connected ]] || die "the player never connected"
+    kill -INT "$pid"
+    kill -TERM "$pid"
+    kill -INT "$pid"
+    touch close
+    ended "$pid" 20 || die "the player hangs"
+    wait "$pid"
+    RC=$?
+    want_rc 2
+    grep -qi display err || die "stderr does not speak of the display: $(head -c 200 err)"
+}
+check "signals while the display is opened do not kill the player" signal_while_opening_display
 
 # ---------------------------------------------------------------- tray texts
 
@@ -398,6 +519,37 @@ check "bad input: NUL bytes" survives 10 nul_bytes
 check "bad input: 1 MB lines" survives 10 long_line
 check "bad input: 100 000 lines of SETVAR" survives 40 many_lines
 check "bad input: unclosed quotes" survives 10 unclosed_quote
+
+# ---------------------------------------------------------------- messages
+
+# Text quoted in a message is cut after 80 bytes, and NUL and control bytes
+# are written as \xNN, so the message is one line that shows what was there.
+quoted_in_errors() {
+    printf 'MOVE(1,2)\r\nMOVE(a\000b\033,1)\r\nMOVE(55,55)\r\n' >nul.mvs
+    play 10 --play nul.mvs --dry-run
+    want_rc 1
+    [[ $(cat err) == "line 2: 'A\\x00B\\x1B' is not a valid integer" ]] || die "stderr: $(cat -v err)"
+    { printf 'MOVE('; head -c 10000000 /dev/zero | tr '\0' '7'; printf 'x,1)\r\n'; } >long.mvs
+    play 20 --play long.mvs --dry-run
+    want_rc 1
+    (($(wc -c <err) < 200)) || die "stderr holds $(wc -c <err) bytes"
+    [[ $(cat err) == "line 1: '$(printf '7%.0s' {1..80})'... is not a valid integer" ]] || die "stderr: $(head -c 300 err)"
+    play 10 --play nul.mvs --dry-run "--$(printf '\001')$(head -c 100000 /dev/zero | tr '\0' 'x')"
+    want_rc 2
+    (($(head -n 1 err | wc -c) < 200)) || die "the first line of stderr holds $(head -n 1 err | wc -c) bytes"
+    [[ $(head -n 1 err) == "morvane: unknown option '--\\x01$(printf 'x%.0s' {1..77})'..." ]] || die "stderr: $(head -n 1 err | head -c 300)"
+}
+check "messages quote at most 80 bytes, NUL and control bytes escaped" quoted_in_errors
+
+# SCREENSHOT where screens is a file: the message gives the reason.
+screenshot_blocked() {
+    echo 'a file' >screens
+    script s.mvs 'SCREENSHOT'
+    play 10 --play s.mvs --dry-run
+    want_rc 1
+    [[ $(cat err) == "line 1: cannot create $H/screens: File exists" ]] || die "stderr: $(cat err)"
+}
+check "SCREENSHOT with a file named screens says why it failed" screenshot_blocked
 
 nested_ifs() {
     {

@@ -72,6 +72,11 @@ TEST_F(BadInputTest, NumbersPastThe32BitRangeAreErrorsOfTheirLine) {
         {{"WAIT(-2147483649)", "MOVE(55,55)"}, 1, "'-2147483649' is not a valid integer"},
         {{"GOTO(99999999999999999999)", "MOVE(55,55)"}, 1, "'99999999999999999999' is not a valid integer"},
         {{"SETVAR($A,R1:99999999999)", "MOVE(55,55)"}, 1, "'R1:99999999999' is not a valid random range"},
+        // The quoted field stays one short line: NUL and control bytes escaped,
+        // a huge field cut after 80 bytes.
+        {{"MOVE(1,1)", std::string("MOVE(a\0b\x1b,1)", 12), "MOVE(55,55)"}, 2, "'A\\x00B\\x1B' is not a valid integer"},
+        {{"MOVE(" + std::string(1'000'000, '7') + "x,1)", "MOVE(55,55)"}, 1,
+         "'" + std::string(80, '7') + "'... is not a valid integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());

@@ -140,7 +140,14 @@ TEST_F(ScreenshotTest, ShotsAreNumberedFillingGapsAndOpenAsBitmaps) {
 TEST_F(ScreenshotTest, AScreensFolderThatCannotBeMadeEndsTheStep) {
     std::ofstream(dir.file("screens")) << "a file where the folder should be";
     load({"SCREENSHOT"});
-    EXPECT_THROW(engine->ExecuteLine(0), ScriptError);
+    try {
+        engine->ExecuteLine(0);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+        // the reason, not "Success"
+        const std::string what = e.what();
+        EXPECT_NE(what.find("screens: File exists"), std::string::npos) << what;
+    }
 }
 
 }  // namespace

@@ -381,6 +381,49 @@ window_odd_text() {
 }
 check "window mode: KEYSTRING of UTF-8 bytes and control bytes" window_odd_text
 
+# keymap_after_signals RUNS: € (Windows-1251 0x88) is on no key of the keymap,
+# so typing it binds a spare keycode, which the program gives back as it ends
+# (a second after the key's last use). Each run is sent SIGINT and SIGTERM over
+# and over from a random moment until it has ended: during the run, as it stops
+# and while it gives the key back. Every run must end with status 0 and leave
+# the keymap as it was. Odd runs play one pass, so that most signals come
+# during the shutdown; even runs play until stopped.
+keymap_after_signals() {
+    local before after n i pid args sigs
+    printf '[window]\r\nhints=1\r\n' >config.ini
+    script s.mvs "$(printf 'KEYSTRING("\x88",0)')" 'WAITMS(R1:30)'
+    before=$(xmodmap -pke)
+    for ((n = 0; n < $1; n++)); do
+        args=--repeat
+        ((n % 2)) && args="--times 1"
+        # shellcheck disable=SC2086
+        MORVANE_HOME="$H" "$M" --play s.mvs $args >out 2>err &
+        pid=$!
+        # the start balloon: the run is under way
+        for ((i = 0; i < 400; i++)); do
+            grep -qF 'запущено' out && break
+            sleep 0.05
+        done
+        grep -qF 'запущено' out || { kill -9 "$pid"; die "run $n did not start: $(head -c 200 err)"; }
+        sleep "$(printf '0.%03d' $((RANDOM % 200)))"
+        sigs=0
+        for ((i = 0; i < 600; i++)); do
+            kill -"$( ((i % 2)) && echo TERM || echo INT)" "$pid" 2>/dev/null || break
+            ((++sigs))
+            sleep 0.05
+        done
+        kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; die "run $n ($args) did not end after $sigs signals"; }
+        wait "$pid"
+        RC=$?
+        ((RC == 0)) || die "run $n ($args): exit status $RC after $sigs signals; stderr: $(head -c 200 err)"
+        grep -qF 'остановлено' out || die "run $n ($args) has no stop balloon"
+        after=$(xmodmap -pke)
+        [[ $after == "$before" ]] || die "run $n ($args) left the keymap changed: $(diff <(echo "$before") <(echo "$after") | head -c 300)"
+    done
+}
+check "signals at any moment, also during the shutdown, end in status 0 with the keymap as it was" \
+    keymap_after_signals 6
+
 # no_display ENV...: without a usable display the player refuses with status 2.
 no_display() {
     script s.mvs 'MOVE(1,2)'

@@ -108,6 +108,12 @@ void FakePlatform::setObserver(std::function<void(const PlatformCall&)> observer
     observer_ = std::move(observer);
 }
 
+void FakePlatform::setKeepCalls(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepCalls_ = keep;
+    if (!keep) std::vector<PlatformCall>().swap(calls_);
+}
+
 std::vector<PlatformCall> FakePlatform::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -131,7 +137,7 @@ Point FakePlatform::cursor() const {
 void FakePlatform::record(PlatformCall call) {
     // mutex_ is held by the caller
     if (observer_) observer_(call);
-    calls_.push_back(std::move(call));
+    if (keepCalls_) calls_.push_back(std::move(call));
 }
 
 const FakePlatform::Window* FakePlatform::findWindow(WindowHandle h) const {

@@ -53,6 +53,9 @@ public:
     void setHookLibraryFactory(std::function<std::unique_ptr<HookLibrary>()> factory);
     // Called with each call as it is recorded (the dry run prints from here).
     void setObserver(std::function<void(const PlatformCall&)> observer);
+    // Whether calls() keeps every call (the default, for tests). A dry run only
+    // streams them to the observer, so that an endless run stays in bounds.
+    void setKeepCalls(bool keep);
 
     // What happened
     std::vector<PlatformCall> calls() const;
@@ -103,6 +106,7 @@ private:
     uint32_t tick_ = 0;
     std::optional<LocalTime> time_;
     bool realSleep_ = false;
+    bool keepCalls_ = true;
     std::function<std::unique_ptr<HookLibrary>()> hookFactory_;
     FakeHotkeys hotkeys_;
 };

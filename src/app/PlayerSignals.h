@@ -1,0 +1,35 @@
+#pragma once
+// SIGINT and SIGTERM in the command-line player: they stop the run as the Stop
+// button does, whenever they come, however many.
+//
+// BlockStopSignals runs first thing in main, before any thread exists, so that
+// every thread inherits the block and no signal is ever delivered the default
+// way (which would kill the player with the X keymap still changed). The
+// signals then wait as pending until StopSignalWatcher takes them with sigwait;
+// those that come after it has ended stay pending until the process exits.
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace mrv {
+
+// Blocks SIGINT and SIGTERM in the calling thread and resets an inherited
+// "ignore" (a background job of a shell script starts with SIGINT ignored),
+// so that a stop signal is always kept pending and seen. Never undone.
+void BlockStopSignals();
+
+// A thread that calls onStop for every SIGINT or SIGTERM until destroyed.
+// The signals must be blocked (BlockStopSignals) before it starts.
+class StopSignalWatcher {
+public:
+    explicit StopSignalWatcher(std::function<void()> onStop);
+    ~StopSignalWatcher();
+    StopSignalWatcher(const StopSignalWatcher&) = delete;
+    StopSignalWatcher& operator=(const StopSignalWatcher&) = delete;
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace mrv
