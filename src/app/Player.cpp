@@ -119,7 +119,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
                 return "--seconds needs a whole number of seconds, 1 or more";
         } else if (a == "--times") {
             long long n;
-            if (!value(v) || !parseInt(v, n) || n < INT32_MIN || n > INT32_MAX) return "--times needs a whole number";
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > INT32_MAX) return "--times needs a whole number, 1 or more";
             if (!setMode(RepeatMode::Limit)) return "choose one of --times, --repeat and --every";
             o.times = v;
         } else if (a == "--repeat") {
@@ -176,7 +176,7 @@ void PrintUsage(std::ostream& out) {
            "       morvane --record FILE [--moves] [--seconds N]\n"
            "\n"
            "Plays a Morvane script (.mvs), or records one from the mouse and keyboard.\n"
-           "  --times N        play N passes (default 1; below 1 plays one)\n"
+           "  --times N        play N passes (default 1)\n"
            "  --repeat         play passes until stopped (Ctrl+C or SIGTERM)\n"
            "  --every N(s|m|h) play a pass, then pause N seconds, minutes or hours, and again\n"
            "  --gentle         pause 11 ms after every line\n"
