@@ -133,5 +133,29 @@ check "usage: --window notanumber" usage --play s.mvs --dry-run --window notanum
 check "usage: --play and --record" usage --play s.mvs --record r.mvs
 check "usage: two script files for the windows" usage a.mvs b.mvs
 
+# ---------------------------------------------------------------- no Qt on the command line
+
+no_qt() {
+    local libs
+    libs=$(ldd "$M") || die "ldd fails on $M"
+    ! grep -qi 'libQt6' <<<"$libs" || die "morvane links Qt: $(grep -i libQt6 <<<"$libs" | head -3)"
+    script s.mvs 'MOVE(1,2)'
+    MORVANE_HOME="$H" LD_DEBUG=libs timeout 10 "$M" --play s.mvs --dry-run >out 2>err
+    RC=$?
+    want_rc 0
+    ! grep -qi 'libQt6' err || die "--play loaded Qt: $(grep -i 'calling init:.*libQt6' err | head -2)"
+    grep -q 'calling init' err || die "LD_DEBUG printed nothing to judge by"
+}
+check "--play loads no Qt library" no_qt
+
+windows_program() {
+    # Without a display the windows program says so: morvane did reach it.
+    env -u DISPLAY MORVANE_HOME="$H" timeout 10 "$M" >out 2>err
+    RC=$?
+    want_rc 2
+    grep -q 'the windows need an X display' err || die "stderr: $(head -c 300 err)"
+}
+check "morvane without options runs the windows program" windows_program
+
 echo "$passed passed, $failed failed"
 ((failed == 0))
