@@ -159,12 +159,18 @@ frmScheduler::frmScheduler(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(420, 300);
 }
 
-frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir)
-    : QWidget(nullptr), desktop_(desktop), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
+frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir,
+                 std::string shareDir)
+    : QWidget(nullptr),
+      desktop_(desktop),
+      appDir_(std::move(appDir)),
+      libraryDir_(std::move(libraryDir)),
+      configDir_(configDir.empty() ? appDir_ : std::move(configDir)),
+      shareDir_(std::move(shareDir)) {
     // FormCreate: the shared state, the constants, the session header.
     setObjectName("frmMain");
     loop_ = std::make_unique<QtUiLoop>();
-    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_);
+    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_, shareDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
     buildWidgets();
     buildTray();
@@ -175,7 +181,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     frmSet_ = new frmSet(this);
     frmScheduler_ = new frmScheduler(this);
     frmLog_ = new frmLog(this);
-    frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
+    frmSet_->setIniPath(QString::fromStdString(configDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return pos(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
     connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
@@ -451,7 +457,7 @@ void frmMain::sbtnSchedulerClick() { frmScheduler_->setVisible(!frmScheduler_->i
 void frmMain::sbtnSettingClick() { frmSet_->setVisible(!frmSet_->isVisible()); }
 
 void frmMain::sbtnHelpClick() {
-    const QString dir = QString::fromStdString(libraryDir_);
+    const QString dir = QString::fromStdString(shareDir_.empty() ? libraryDir_ : shareDir_);
     for (const char* name : {"help.chm", "help.html"}) {
         QFileInfo file(dir + name);
         if (file.exists()) {
@@ -473,7 +479,7 @@ void frmMain::CoolTrayIcon1DblClick() {
 }
 
 void frmMain::LoadSettings() {
-    IniFile ini(appDir_ + "config.ini");
+    IniFile ini(configDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
     engine_->applySettings(s.live);
@@ -533,7 +539,7 @@ void frmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     windowUnderCursorTimer->stop();
-    IniFile ini(appDir_ + "config.ini");
+    IniFile ini(configDir_ + "config.ini");
     ini.load();
     ini.writeInteger("window", "top", pos().y());
     ini.writeInteger("window", "left", pos().x());

@@ -189,7 +189,8 @@ void PrintUsage(std::ostream& out) {
            "  --seconds N      stop recording by itself after N seconds\n"
            "\n"
            "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
-           "log.txt and screens/ are written there.\n"
+           "log.txt and screens/ are written there. An installed copy uses\n"
+           "$XDG_CONFIG_HOME/morvane/config.ini and $XDG_DATA_HOME/morvane/ instead.\n"
            "Exit status: 0 the run ended (limit, HALT or signal) or the recording was written,\n"
            "1 a line failed or the recording could not be written, 2 bad usage or no display.\n";
 }
@@ -246,11 +247,11 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
-    const std::string appDir = ProgramAppDir();
+    const AppPaths paths = ProgramPaths();
     int status = 0;
     {
-        Engine engine(desktop, loop, view, appDir);
-        IniFile ini(appDir + "config.ini");
+        Engine engine(desktop, loop, view, paths.data, paths.share);
+        IniFile ini(paths.config + "config.ini");
         ini.load();
         Settings settings;
         ReadLiveSettings(ini, settings);
@@ -263,7 +264,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().TargetWindow = *o.window;
         }
         engine.loadScript(std::move(source));
-        Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
+        Recorder recorder(engine, loop, paths.libs + "mrv_hook.so");
 
         std::thread signalThread([&] {
             int sig = 0;
