@@ -5,29 +5,81 @@
 #include <system_error>
 
 namespace mrv {
+namespace {
 
-std::string ProgramDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::string s = ec ? std::string() : exe.parent_path().string();
+namespace fs = std::filesystem;
+
+std::string withSlash(std::string s) {
     if (s.empty() || s.back() != '/') s += '/';
     return s;
 }
 
-std::string ProgramAppDir() {
-    namespace fs = std::filesystem;
-    fs::path dir;
-    if (const char* home = std::getenv("MORVANE_HOME"); home && *home) {
-        dir = fs::path(home);
+// The installation prefix when exeDir is PREFIX/bin/ or PREFIX/libexec/morvane/
+// and PREFIX/share/morvane/ exists; empty otherwise.
+std::string installPrefix(const std::string& exeDir) {
+    fs::path dir = fs::path(exeDir).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();
+    fs::path prefix;
+    if (dir.filename() == "bin")
+        prefix = dir.parent_path();
+    else if (dir.filename() == "morvane" && dir.parent_path().filename() == "libexec")
+        prefix = dir.parent_path().parent_path();
+    else
+        return {};
+    std::error_code ec;
+    if (!fs::is_directory(prefix / "share" / "morvane", ec)) return {};
+    return withSlash(prefix.string());
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
+std::string xdgDir(const char* value, const char* home, const char* fallback) {
+    if (value && value[0] == '/') return withSlash(value);
+    return withSlash(std::string(home && *home ? home : "/tmp") + "/" + fallback);
+}
+
+}  // namespace
+
+std::string ProgramDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return withSlash(ec ? std::string() : exe.parent_path().string());
+}
+
+AppPaths PathsFor(const std::string& exeDir, const char* morvaneHome, const char* xdgConfig, const char* xdgData,
+                  const char* home) {
+    AppPaths p;
+    const std::string prefix = installPrefix(exeDir);
+    p.installed = !prefix.empty();
+    p.libs = p.installed ? prefix + "lib/morvane/" : withSlash(exeDir);
+    if (morvaneHome && *morvaneHome) {
+        p.config = p.data = p.share = withSlash(morvaneHome);
+    } else if (p.installed) {
+        p.config = xdgDir(xdgConfig, home, ".config") + "morvane/";
+        p.data = xdgDir(xdgData, home, ".local/share") + "morvane/";
+        p.share = prefix + "share/morvane/";
     } else {
-        std::error_code ec;
-        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        dir = ec ? fs::current_path(ec) : exe.parent_path();
+        p.config = p.data = p.share = withSlash(exeDir);
     }
-    std::string s = dir.string();
-    if (s.empty() || s.back() != '/') s += '/';
-    return s;
+    return p;
+}
+
+AppPaths ProgramPaths() {
+    AppPaths p = PathsFor(ProgramDir(), std::getenv("MORVANE_HOME"), std::getenv("XDG_CONFIG_HOME"),
+                          std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (p.installed) {
+        // The folders an installed copy writes into may not exist yet.
+        std::error_code ec;
+        fs::create_directories(p.config, ec);
+        fs::create_directories(p.data, ec);
+    }
+    return p;
+}
+
+std::string ProgramAppDir() {
+    if (const char* home = std::getenv("MORVANE_HOME"); home && *home) return withSlash(home);
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return withSlash(ec ? fs::current_path(ec).string() : exe.parent_path().string());
 }
 
 }  // namespace mrv

@@ -33,12 +33,12 @@ int RunGui(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // hidden into the tray is still running
     InstallQtTranslation(app);
 
-    const std::string appDir = ProgramAppDir();
+    const AppPaths paths = ProgramPaths();
     SoundPlayer sounds;
-    sounds.setDefaultSound(QString::fromStdString(appDir + "sound/beep.wav"));
+    sounds.setDefaultSound(QString::fromStdString(paths.share + "sound/beep.wav"));
     playSound = [&sounds](const std::string& path) { sounds.play(QString::fromLocal8Bit(path.c_str())); };
 
-    frmMain main(backend->desktop(), appDir, ProgramDir());
+    frmMain main(backend->desktop(), paths.data, paths.libs, paths.config, paths.installed ? paths.share : "");
     if (argc >= 2) main.LoadScript(QString::fromLocal8Bit(argv[1]));
     main.show();
     return app.exec();

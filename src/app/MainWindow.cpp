@@ -172,12 +172,18 @@ private:
     frmMain& main_;
 };
 
-frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir)
-    : QWidget(nullptr), desktop_(desktop), appDir_(std::move(appDir)), libraryDir_(std::move(libraryDir)) {
+frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir,
+                 std::string shareDir)
+    : QWidget(nullptr),
+      desktop_(desktop),
+      appDir_(std::move(appDir)),
+      libraryDir_(std::move(libraryDir)),
+      configDir_(configDir.empty() ? appDir_ : std::move(configDir)),
+      shareDir_(std::move(shareDir)) {
     // FormCreate: the shared state, the constants, the session header.
     setObjectName("frmMain");
     loop_ = std::make_unique<QtUiLoop>();
-    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_);
+    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_, shareDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
     schedulerActions_ = std::make_unique<frmMainSchedulerActions>(*this);
     scheduler_ = std::make_unique<Scheduler>(*schedulerActions_, [this] {
@@ -196,7 +202,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     frmSet_ = new frmSet(this);
     frmScheduler_ = new frmScheduler(*scheduler_, this);
     frmLog_ = new frmLog(this);
-    frmSet_->setIniPath(QString::fromStdString(appDir_ + "config.ini"));
+    frmSet_->setIniPath(QString::fromStdString(configDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return pos(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
     connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
@@ -521,7 +527,7 @@ void frmMain::cbSchedOnClick() { frmScheduler_->setSchedulerOn(cbSchedOn->isChec
 void frmMain::sbtnSettingClick() { frmSet_->setVisible(!frmSet_->isVisible()); }
 
 void frmMain::sbtnHelpClick() {
-    const QString dir = QString::fromStdString(libraryDir_);
+    const QString dir = QString::fromStdString(shareDir_.empty() ? libraryDir_ : shareDir_);
     for (const char* name : {"help.chm", "help.html"}) {
         QFileInfo file(dir + name);
         if (file.exists()) {
@@ -566,7 +572,7 @@ void frmMain::setVisible(bool visible) {
     // position meaning the frame's corner, and the window manager puts the frame
     // there (placed later, the client area would go there, a title bar lower).
     if (visible && !testAttribute(Qt::WA_WState_Created)) {
-        IniFile ini(appDir_ + "config.ini");
+        IniFile ini(configDir_ + "config.ini");
         ini.load();
         move(storedPlace(ReadLoadedSettings(ini)));
     }
@@ -574,7 +580,7 @@ void frmMain::setVisible(bool visible) {
 }
 
 void frmMain::LoadSettings() {
-    IniFile ini(appDir_ + "config.ini");
+    IniFile ini(configDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
     engine_->applySettings(s.live);
@@ -642,7 +648,7 @@ void frmMain::FormDestroy() {
     destroyed_ = true;
     windowUnderCursorTimer->stop();
     frmScheduler_->setSchedulerOn(false);  // no event fires while the program ends
-    IniFile ini(appDir_ + "config.ini");
+    IniFile ini(configDir_ + "config.ini");
     ini.load();
     ini.writeInteger("window", "top", pos().y());
     ini.writeInteger("window", "left", pos().x());

@@ -50,7 +50,11 @@ class frmMain : public QWidget, public MainView {
     Q_OBJECT
 public:
     // desktop: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
-    frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir);
+    // appDir: log.txt and screens/; libraryDir: mrv_hook.so (and the help when
+    // shareDir is empty); configDir: config.ini (appDir when empty); shareDir:
+    // sound/ and the help of an installed copy.
+    frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir = {},
+            std::string shareDir = {});
     ~frmMain() override;
     void setVisible(bool visible) override;
 
@@ -142,6 +146,8 @@ private:
     Desktop desktop_;
     std::string appDir_;
     std::string libraryDir_;
+    std::string configDir_;
+    std::string shareDir_;
     std::unique_ptr<QtUiLoop> loop_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Recorder> recorder_;

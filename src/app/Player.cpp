@@ -130,7 +130,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
                 return "--seconds needs a whole number of seconds, 1 or more";
         } else if (a == "--times") {
             long long n;
-            if (!value(v) || !parseInt(v, n) || n < INT32_MIN || n > INT32_MAX) return "--times needs a whole number";
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > INT32_MAX) return "--times needs a whole number, 1 or more";
             if (!setMode(RepeatMode::Limit)) return "choose one of --times, --repeat and --every";
             o.times = v;
         } else if (a == "--repeat") {
@@ -195,7 +195,7 @@ void PrintUsage(std::ostream& out) {
            "       morvane --record FILE [--moves] [--seconds N] [--stop-key KEY]\n"
            "\n"
            "Plays a Morvane script (.mvs), or records one from the mouse and keyboard.\n"
-           "  --times N        play N passes (default 1; below 1 plays one)\n"
+           "  --times N        play N passes (default 1)\n"
            "  --repeat         play passes until stopped (Ctrl+C, SIGTERM or the stop key)\n"
            "  --every N(s|m|h) play a pass, then pause N seconds, minutes or hours, and again\n"
            "  --gentle         pause 11 ms after every line\n"
@@ -215,7 +215,8 @@ void PrintUsage(std::ostream& out) {
            "                   it, OPEN FILE loads another; prints \"Event TIME TEXT\" as each fires\n"
            "\n"
            "Settings come from config.ini in the program's folder (or in $MORVANE_HOME);\n"
-           "log.txt and screens/ are written there.\n"
+           "log.txt and screens/ are written there. An installed copy uses\n"
+           "$XDG_CONFIG_HOME/morvane/config.ini and $XDG_DATA_HOME/morvane/ instead.\n"
            "Exit status: 0 the run ended (limit, HALT, signal or stop key) or the recording was written,\n"
            "1 a line failed or the recording could not be written, 2 bad usage, a file that\n"
            "cannot be read, or no display.\n";
@@ -270,11 +271,11 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
-    const std::string appDir = ProgramAppDir();
+    const AppPaths paths = ProgramPaths();
     int status = 0;
     {
-        Engine engine(desktop, loop, view, appDir);
-        IniFile ini(appDir + "config.ini");
+        Engine engine(desktop, loop, view, paths.data, paths.share);
+        IniFile ini(paths.config + "config.ini");
         ini.load();
         Settings settings;
         ReadLiveSettings(ini, settings);
@@ -289,7 +290,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         engine.loadScript(std::move(source));
         engine.setScriptSource({});  // only the executed lines are needed here: half the memory
-        Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
+        Recorder recorder(engine, loop, paths.libs + "mrv_hook.so");
 
         // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM and
         // the stop hotkey, when the player has one, all come here.

@@ -5,12 +5,12 @@
 
 namespace mrv {
 
-Engine::Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir)
+Engine::Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir, std::string shareDir)
     : values_(desktop.input),
       screen_(desktop.capture),
       input_(desktop.input, desktop.windows, desktop.system, windowMode_),
       log_(desktop.system, view, appDir),
-      sounds_(desktop.system, settings_, appDir),
+      sounds_(desktop.system, settings_, shareDir.empty() ? appDir : shareDir),
       tray_(view, loop),
       desktop_(desktop),
       loop_(loop),

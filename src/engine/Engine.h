@@ -27,7 +27,9 @@ enum RunStateValue : int32_t { kIdle = 0, kPlaying = 1, kRecording = 2 };
 
 class Engine {
 public:
-    Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir);
+    // appDir holds log.txt and screens/; sounds are read from shareDir's sound/
+    // (appDir when empty).
+    Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir, std::string shareDir = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -1,8 +1,8 @@
 #include "engine/LineSplit.h"
 
 #include <cstring>
-#include <unordered_map>
 
+#include "engine/CommandTable.h"
 #include "engine/Engine.h"
 #include "core/ScriptError.h"
 
@@ -11,35 +11,14 @@ namespace {
 
 inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-enum Keyword {
-    kLClick = 1, kRClick, kLDown, kLUp, kRDown, kRUp, kDblClick, kMove, kWait, kWaitMs, kKeyDown, kKeyUp,
-    kKeyPress, kKeyString, kTraySay, kGoto, kSetVar, kDelVar, kInc, kSetWnd, kLogWrite, kLogClear, kLogShow,
-    kScreenshot, kGetScreen, kHalt, kSound, kIfVar, kIfNotVar, kIfPixel, kIfNotPixel, kIfTime, kIfNotTime,
-    kIfPixelIn,
-};
-
-const std::unordered_map<std::string, Keyword>& keywords() {
-    static const std::unordered_map<std::string, Keyword> table = {
-        {"LCLICK", kLClick},       {"RCLICK", kRClick},         {"LDOWN", kLDown},         {"LUP", kLUp},
-        {"RDOWN", kRDown},         {"RUP", kRUp},               {"DBLCLICK", kDblClick},   {"MOVE", kMove},
-        {"WAIT", kWait},           {"WAITMS", kWaitMs},         {"KEYDOWN", kKeyDown},     {"KEYUP", kKeyUp},
-        {"KEYPRESS", kKeyPress},   {"KEYSTRING", kKeyString},   {"TRAYSAY", kTraySay},     {"GOTO", kGoto},
-        {"SETVAR", kSetVar},       {"DELVAR", kDelVar},         {"INC", kInc},             {"SETWND", kSetWnd},
-        {"LOGWRITE", kLogWrite},   {"LOGCLEAR", kLogClear},     {"LOGSHOW", kLogShow},     {"SCREENSHOT", kScreenshot},
-        {"GETSCREEN", kGetScreen}, {"HALT", kHalt},             {"SOUND", kSound},         {"IF_VAR", kIfVar},
-        {"IF_NOT_VAR", kIfNotVar}, {"IF_PIXEL", kIfPixel},      {"IF_NOT_PIXEL", kIfNotPixel},
-        {"IF_TIME", kIfTime},      {"IF_NOT_TIME", kIfNotTime}, {"IF_PIXEL_IN", kIfPixelIn},
-    };
-    return table;
-}
-
 }  // namespace
 
 SplitResult SplitLine(const std::string& line) {
     SplitResult r;
     bool quoted = false;
     int k = 0;
-    for (char c : line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
         if (c == '"') {
             quoted = !quoted;
             continue;
@@ -49,7 +28,10 @@ SplitResult SplitLine(const std::string& line) {
                 ++k;
                 continue;
             }
-            if (c == ')') break;
+            if (c == ')') {
+                r.rest = i + 1;
+                break;
+            }
             c = upperAscii(c);
         }
         if (k <= 5) r.fields[static_cast<size_t>(k)] += c;
@@ -111,8 +93,8 @@ void Engine::ExecuteLine(int32_t index) {
     const std::string& text = scriptLines_[static_cast<size_t>(index)];
     if (text.empty() || text[0] == '/') return;
     const SplitResult s = SplitLine(text);
-    auto it = keywords().find(s.fields[0]);
-    if (it == keywords().end()) return;
+    const CommandSpec* command = FindCommand(s.fields[0]);
+    if (!command || !command->accepts(s.ArgCount)) return;
     const int argc = s.ArgCount;
     const auto& f = s.fields;
     auto eval = [this, &f](int i) { return values_.EvalArg(f[static_cast<size_t>(i)]); };
@@ -125,39 +107,36 @@ void Engine::ExecuteLine(int32_t index) {
         if (!result) SkipToEndIf(index);
     };
 
-    switch (it->second) {
-    case kLClick:
-    case kRClick:
-        if (argc != 2 && argc != 3) return;
+    switch (command->id) {
+    case Keyword::LClick:
+    case Keyword::RClick:
         if (argc == 3) eval(3);
-        xy(it->second == kLClick ? &InputCommands::DoLClick : &InputCommands::DoRClick);
+        xy(command->id == Keyword::LClick ? &InputCommands::DoLClick : &InputCommands::DoRClick);
         return;
-    case kLDown: xy(&InputCommands::DoLDown); return;
-    case kLUp: xy(&InputCommands::DoLUp); return;
-    case kRDown: xy(&InputCommands::DoRDown); return;
-    case kRUp: xy(&InputCommands::DoRUp); return;
-    case kDblClick: xy(&InputCommands::DoDblClick); return;
-    case kMove: xy(&InputCommands::DoMove); return;
-    case kWait: Wait(eval(1)); return;
-    case kWaitMs: WaitMs(eval(1)); return;
-    case kKeyDown: input_.DoKeyDown(eval(1)); return;
-    case kKeyUp: input_.DoKeyUp(eval(1)); return;
-    case kKeyPress:
-        if (argc != 1 && argc != 2) return;
+    case Keyword::LDown: xy(&InputCommands::DoLDown); return;
+    case Keyword::LUp: xy(&InputCommands::DoLUp); return;
+    case Keyword::RDown: xy(&InputCommands::DoRDown); return;
+    case Keyword::RUp: xy(&InputCommands::DoRUp); return;
+    case Keyword::DblClick: xy(&InputCommands::DoDblClick); return;
+    case Keyword::Move: xy(&InputCommands::DoMove); return;
+    case Keyword::Wait: Wait(eval(1)); return;
+    case Keyword::WaitMs: WaitMs(eval(1)); return;
+    case Keyword::KeyDown: input_.DoKeyDown(eval(1)); return;
+    case Keyword::KeyUp: input_.DoKeyUp(eval(1)); return;
+    case Keyword::KeyPress:
         if (argc == 2) eval(2);
         input_.DoKeyPress(eval(1));
         return;
-    case kKeyString:
-        if (argc != 1 && argc != 2) return;
+    case Keyword::KeyString:
         input_.DoKeyString(f[1], argc == 2 ? eval(2) : 0);
         return;
-    case kTraySay: tray_.DoTraySay(f[1]); return;
-    case kGoto: {
+    case Keyword::TraySay: tray_.DoTraySay(f[1]); return;
+    case Keyword::Goto: {
         int32_t n = eval(1);
         if (n >= 1) currentLine_ = n - 2;
         return;
     }
-    case kSetVar:
+    case Keyword::SetVar:
         if (argc == 3) {
             int32_t mode = eval(3);
             int32_t value = eval(2);
@@ -168,56 +147,56 @@ void Engine::ExecuteLine(int32_t index) {
             values_.SetVar(f[1]);
         }
         return;
-    case kDelVar: values_.DelVar(f[1]); return;
-    case kInc:
+    case Keyword::DelVar: values_.DelVar(f[1]); return;
+    case Keyword::Inc:
         if (argc == 2)
             values_.Inc(f[1], eval(2));
         else if (argc == 1)
             values_.Inc(f[1]);
         return;
-    case kSetWnd: windowMode_.DoSetWnd(eval(1)); return;
-    case kLogWrite:
+    case Keyword::SetWnd: windowMode_.DoSetWnd(eval(1)); return;
+    case Keyword::LogWrite:
         if (argc == 2)
             log_.DoLogWriteValue(f[1], eval(2));
         else if (argc == 1)
             log_.DoLogWrite(f[1]);
         return;
-    case kLogClear: log_.DoLogClear(); return;
-    case kLogShow: log_.DoLogShow(eval(1)); return;
-    case kScreenshot: screen_.DoScreenshot(appDir_); return;
-    case kGetScreen: screen_.DoGetScreen(); return;
-    case kHalt: cmdOffClick(); return;
-    case kSound:
+    case Keyword::LogClear: log_.DoLogClear(); return;
+    case Keyword::LogShow: log_.DoLogShow(eval(1)); return;
+    case Keyword::Screenshot: screen_.DoScreenshot(appDir_); return;
+    case Keyword::GetScreen: screen_.DoGetScreen(); return;
+    case Keyword::Halt: cmdOffClick(); return;
+    case Keyword::Sound:
         if (argc == 0)
             sounds_.DoBeep();
         else if (argc == 1)
             sounds_.DoSound(f[1]);
         return;
-    case kIfVar:
-    case kIfNotVar: {
+    case Keyword::IfVar:
+    case Keyword::IfNotVar: {
         int32_t value = eval(2);
         bool r = values_.IfVar(f[1], value);
-        condition(it->second == kIfVar ? r : !r);
+        condition(command->id == Keyword::IfVar ? r : !r);
         return;
     }
-    case kIfPixel:
-    case kIfNotPixel: {
+    case Keyword::IfPixel:
+    case Keyword::IfNotPixel: {
         int32_t y = eval(2);
         int32_t x = eval(1);
         bool r = screen_.DoIfPixel(x, y, f[3]);
-        condition(it->second == kIfPixel ? r : !r);
+        condition(command->id == Keyword::IfPixel ? r : !r);
         return;
     }
-    case kIfTime:
-    case kIfNotTime: {
+    case Keyword::IfTime:
+    case Keyword::IfNotTime: {
         int32_t sec = eval(3);
         int32_t min = eval(2);
         int32_t hour = eval(1);
         bool r = log_.DoIfTime(hour, min, sec);
-        condition(it->second == kIfTime ? r : !r);
+        condition(command->id == Keyword::IfTime ? r : !r);
         return;
     }
-    case kIfPixelIn: {
+    case Keyword::IfPixelIn: {
         int32_t y2 = eval(4);
         int32_t x2 = eval(3);
         int32_t y1 = eval(2);

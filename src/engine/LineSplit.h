@@ -10,6 +10,7 @@ namespace mrv {
 struct SplitResult {
     std::array<std::string, 6> fields;  // 0: keyword, 1..5: arguments
     int ArgCount = 0;                   // separators met
+    size_t rest = std::string::npos;    // where the text after the closing ")" begins, if there is one
 };
 
 // Quotes toggle and are dropped; outside them "(" and "," end a field, ")" ends

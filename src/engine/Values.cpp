@@ -85,37 +85,61 @@ const std::vector<std::pair<std::string, int32_t>>& Values::ConstantTable() {
     return table;
 }
 
-int32_t Values::EvalArg(const std::string& field) {
-    if (field.empty()) return -1;
-    if (field[0] == '$') return GetVar(field);
-    if (field[0] == '#') {
-        for (const auto& [name, value] : ConstantTable())
-            if (name == field) return value;
-        throw ScriptError(QuoteText(field) + " is not a named constant");
+ArgForm ParseArg(const std::string& field) {
+    ArgForm f;
+    auto invalid = [&f](std::string why) {
+        f.kind = ArgForm::Invalid;
+        f.error = std::move(why);
+        return f;
+    };
+    if (field.empty()) return f;
+    if (field[0] == '$') {
+        f.kind = ArgForm::Variable;
+        return f;
     }
-    if (field[0] == 'R') return randomValue(field);
-    int32_t v;
-    if (!StrToInt(field, v)) throw ScriptError(QuoteText(field) + " is not a valid integer");
-    return v;
+    if (field[0] == '#') {
+        for (const auto& [name, value] : Values::ConstantTable())
+            if (name == field) {
+                f.kind = ArgForm::Constant;
+                f.a = value;
+                return f;
+            }
+        return invalid(QuoteText(field) + " is not a named constant");
+    }
+    if (field[0] == 'R') {
+        size_t colon = field.find(':');
+        if (colon != std::string::npos) {
+            if (!StrToInt(field.substr(1, colon - 1), f.a) || !StrToInt(field.substr(colon + 1), f.b))
+                return invalid(QuoteText(field) + " is not a valid random range");
+            f.kind = ArgForm::RandomRange;
+            return f;
+        }
+        size_t caret = field.find('^');
+        if (caret == std::string::npos || !StrToInt(field.substr(1, caret - 1), f.a) ||
+            !StrToInt(field.substr(caret + 1), f.b))
+            return invalid(QuoteText(field) + " is not a valid random choice");
+        f.kind = ArgForm::RandomChoice;
+        return f;
+    }
+    if (!StrToInt(field, f.a)) return invalid(QuoteText(field) + " is not a valid integer");
+    f.kind = ArgForm::Integer;
+    return f;
 }
 
-int32_t Values::randomValue(const std::string& field) {
-    size_t colon = field.find(':');
-    if (colon != std::string::npos) {
-        int32_t a, b;
-        std::string first = field.substr(1, colon - 1), second = field.substr(colon + 1);
-        if (!StrToInt(first, a) || !StrToInt(second, b))
-            throw ScriptError(QuoteText(field) + " is not a valid random range");
-        if (a > b) std::swap(a, b);
-        return std::uniform_int_distribution<int32_t>(a, b)(random_);
+int32_t Values::EvalArg(const std::string& field) {
+    ArgForm f = ParseArg(field);
+    switch (f.kind) {
+    case ArgForm::Empty: return -1;
+    case ArgForm::Variable: return GetVar(field);
+    case ArgForm::Constant:
+    case ArgForm::Integer: return f.a;
+    case ArgForm::RandomRange:
+        if (f.a > f.b) std::swap(f.a, f.b);
+        return std::uniform_int_distribution<int32_t>(f.a, f.b)(random_);
+    case ArgForm::RandomChoice: return std::uniform_int_distribution<int>(0, 1)(random_) ? f.b : f.a;
+    case ArgForm::Invalid: break;
     }
-    size_t caret = field.find('^');
-    std::string first = caret == std::string::npos ? std::string() : field.substr(1, caret - 1);
-    std::string second = caret == std::string::npos ? std::string() : field.substr(caret + 1);
-    int32_t a, b;
-    if (!StrToInt(first, a) || !StrToInt(second, b))
-        throw ScriptError(QuoteText(field) + " is not a valid random choice");
-    return std::uniform_int_distribution<int>(0, 1)(random_) ? b : a;
+    throw ScriptError(f.error);
 }
 
 int32_t Values::GetVar(const std::string& name) {

@@ -18,6 +18,17 @@ class Input;
 // Returns false for anything else.
 bool StrToInt(const std::string& text, int32_t& out);
 
+// What an argument field holds, decided from its text alone. EvalArg turns it
+// into a number; the script checker reports the Invalid ones before a run.
+struct ArgForm {
+    enum Kind { Empty, Variable, Constant, RandomRange, RandomChoice, Integer, Invalid };
+    Kind kind = Empty;
+    int32_t a = 0;      // Constant and Integer: the value; random: the first bound or choice
+    int32_t b = 0;      // random: the second bound or choice
+    std::string error;  // Invalid: why the field is no value
+};
+ArgForm ParseArg(const std::string& field);
+
 class Values {
 public:
     static constexpr int kVariableSlots = 99;
@@ -48,7 +59,6 @@ public:
     int32_t FoundPixelY = 0;
 
 private:
-    int32_t randomValue(const std::string& field);
     Slot* find(const std::string& name);
     void requireName(const std::string& name) const;
     void create(const std::string& name, int32_t value);

@@ -92,8 +92,6 @@ check "desktop mode prints the exact calls" desktop_output
 check "window mode 0x10 posts messages to hwnd 16" window_output 0x10 16
 check "window mode takes a decimal handle" window_output 123 123
 check "--times 3 runs three passes" passes "--times 3" 3
-check "--times 0 runs one pass" passes "--times 0" 1
-check "--times -5 runs one pass" passes "--times -5" 1
 check "no repeat option runs one pass" passes "" 1
 
 # ---------------------------------------------------------------- HALT and errors
@@ -147,6 +145,8 @@ check "usage: --every 0s" usage_error : --play s.mvs --dry-run --every 0s
 check "usage: --every 5x" usage_error : --play s.mvs --dry-run --every 5x
 check "usage: --every 1000s" usage_error : --play s.mvs --dry-run --every 1000s
 check "usage: --times 2x" usage_error : --play s.mvs --dry-run --times 2x
+check "usage: --times 0" usage_error : --play s.mvs --dry-run --times 0
+check "usage: --times -5" usage_error : --play s.mvs --dry-run --times -5
 check "usage: --times with --repeat" usage_error : --play s.mvs --dry-run --times 3 --repeat
 check "usage: --window zz" usage_error : --play s.mvs --dry-run --window zz
 check "usage: --stop-key naming no key" usage_error : --play s.mvs --dry-run --stop-key ctrl+nokey

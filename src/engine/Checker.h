@@ -1,0 +1,27 @@
+#pragma once
+// The script checker: finds, without running anything, the lines that
+// playback would reject or that cannot do what they seem to. It reads the
+// lines as the engine does (StripSpaces, SplitLine, the command table and
+// ParseArg), so that it judges a line by the same rules that run it.
+#include <string>
+#include <vector>
+
+namespace mrv {
+
+struct Finding {
+    enum Severity { Error, Warning };
+    int line = 0;  // counted from 1; 0 for the script as a whole
+    Severity severity = Error;
+    std::string message;  // the script's own bytes (Windows-1251) may appear in it
+
+    bool operator==(const Finding&) const = default;
+};
+
+// Checks a script given as written (the lines of its file). Findings come in
+// line order.
+std::vector<Finding> CheckScript(const std::vector<std::string>& source);
+
+// "FILE:LINE: error: message", the form compilers use.
+std::string FormatFinding(const std::string& file, const Finding& finding);
+
+}  // namespace mrv

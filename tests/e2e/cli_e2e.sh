@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End-to-end checks of the command line outside playback: --check, --help,
+# --version and bad usage. The real program is started as a user would.
+#
+# Usage: MORVANE=/path/to/morvane bash tests/e2e/cli_e2e.sh
+
+set -u
+
+if [[ -z "${MORVANE:-}" || ! -x "$MORVANE" ]]; then
+    echo "MORVANE must name the morvane program" >&2
+    exit 2
+fi
+M=$(realpath "$MORVANE")
+ROOT=$(mktemp -d)
+trap 'chmod -R u+rwX "$ROOT" 2>/dev/null; rm -rf "$ROOT"' EXIT
+EXAMPLES=$(realpath "$(dirname "$0")/../../examples")
+
+# shellcheck source=../lib/harness.sh
+source "$(dirname "$0")/../lib/harness.sh"
+
+want_out() {
+    local d
+    d=$(diff <(printf '%s\n' "$@") "$H/out") || die "stdout differs (< wanted, > got): $(head -c 600 <<<"$d")"
+}
+no_crash() {
+    [[ $RC == 0 || $RC == 1 || $RC == 2 ]] || die "exit status $RC (crash, signal or hang); stderr: $(head -c 200 "$H/err")"
+}
+
+# ---------------------------------------------------------------- --check
+
+check_findings() {
+    script bad.mvs 'MOVE(1,2)' 'LCLIK(1,2)' 'LCLICK(100)' 'KEYPRESS(#XYZ)' 'IF_VAR($A,1)' 'GOTO(99)' \
+        $'TRAYSAY("\xcf\xf0\xe8)'
+    script good.mvs 'MOVE(1,2)' 'WAITMS(R6:1)'
+    play 10 --check good.mvs bad.mvs
+    want_rc 1
+    want_out "good.mvs:2: warning: reversed random range 'R6:1': it draws from 1 to 6" \
+        "bad.mvs:2: error: unknown keyword 'LCLIK': the line does nothing" \
+        "bad.mvs:3: error: LCLICK takes 2 or 3 arguments, not 1: the line does nothing" \
+        "bad.mvs:4: error: '#XYZ' is not a named constant: the run stops at this line" \
+        "bad.mvs:5: error: IF without END_IF: when it is false, the lines after it run anyway" \
+        "bad.mvs:6: error: GOTO to line 99 is outside the script (7 lines): it ends the pass" \
+        "bad.mvs:7: error: unpaired quote: everything after it, ')' and ',' included, is one argument"
+    [[ ! -s err ]] || die "stderr not empty: $(head -c 200 err)"
+}
+check "--check lists findings as FILE:LINE: severity: message, status 1" check_findings
+
+check_clean() {
+    script ok.mvs 'MOVE(1,2)' 'WAITMS(R6:1)'
+    play 10 --check ok.mvs "$EXAMPLES"/*.mvs
+    want_rc 0
+    [[ $(grep -c ': error: ' out) == 0 ]] || die "errors: $(cat out)"
+    play 10 --check "$EXAMPLES"/*.mvs
+    want_rc 0
+    [[ ! -s out && ! -s err ]] || die "the examples are not clean: $(head -c 400 out)"
+}
+check "--check: warnings alone and the examples give status 0" check_clean
+
+check_unreadable() {
+    script bad.mvs 'LCLIK(1,2)'
+    mkdir dir.mvs
+    play 10 --check bad.mvs missing.mvs dir.mvs
+    want_rc 2
+    want_out "bad.mvs:1: error: unknown keyword 'LCLIK': the line does nothing"
+    grep -q '^morvane: cannot read missing.mvs: ' err || die "stderr: $(cat err)"
+    grep -q '^morvane: cannot read dir.mvs: is a directory' err || die "stderr: $(cat err)"
+}
+check "--check: an unreadable file or a directory gives status 2, the rest still checked" check_unreadable
+
+check_bad_input() {
+    local what=$1
+    case $what in
+    binary) # fixed bytes, so that a failure can be repeated
+        head -c 100000 < <(openssl enc -aes-128-ctr -nosalt -K 00112233445566778899aabbccddeeff \
+            -iv 0 -in /dev/zero 2>/dev/null) >in.mvs ;;
+    long) { printf 'LOGWRITE('; head -c 1000000 /dev/zero | tr '\0' 'a'; printf ')\r\nMOVE(%s,1)\r\n' "$(head -c 1000000 /dev/zero | tr '\0' '7')"; } >in.mvs ;;
+    many) yes 'MOVE(1,2)' | head -n 1000000 >in.mvs ;;
+    nested) { for ((i = 0; i < 1000; i++)); do echo 'IF_VAR($X,1)'; done; echo 'TRAYSAY(inner)'; } >in.mvs ;;
+    device) ln -s /dev/zero in.mvs ;;
+    esac
+    play 60 --check in.mvs
+    no_crash
+    case $what in
+    binary) want_rc 1; grep -q '^in.mvs: error: binary data' out || die "stdout: $(head -c 300 out)" ;;
+    long) want_rc 1; [[ $(wc -c <out) -lt 2000 ]] || die "$(wc -c <out) bytes of findings for two lines" ;;
+    many) want_rc 0 ;;
+    nested)
+        want_rc 1
+        [[ $(grep -c 'IF without END_IF' out) == 200 ]] || die "$(grep -c 'IF without END_IF' out) findings listed"
+        grep -qx 'in.mvs: note: 800 more findings not listed' out || die "no note: $(tail -n 1 out)"
+        ;;
+    device) want_rc 2; grep -q 'not a regular file' err || die "stderr: $(cat err)" ;;
+    esac
+}
+check "--check bad input: random bytes" check_bad_input binary
+check "--check bad input: 1 MB lines" check_bad_input long
+check "--check bad input: 1 000 000 lines" check_bad_input many
+check "--check bad input: 1 000 unclosed IFs" check_bad_input nested
+check "--check bad input: a device" check_bad_input device
+
+# ---------------------------------------------------------------- --help, --version, usage
+
+help_and_version() {
+    play 10 --help
+    want_rc 0
+    grep -q -- '--check FILE' out || die "--help does not list --check"
+    grep -q -- '--play FILE' out || die "--help does not list --play"
+    [[ ! -s err ]] || die "stderr: $(cat err)"
+    play 10 --version
+    want_rc 0
+    grep -qxE 'morvane [0-9]+\.[0-9]+(\.[0-9]+)?' out || die "--version says: $(cat out)"
+}
+check "--help on stdout with status 0; --version" help_and_version
+
+# usage ARG...: status 2, the usage on stderr, nothing on stdout.
+usage() {
+    script s.mvs 'MOVE(1,2)'
+    play 10 "$@"
+    want_rc 2
+    grep -q '^Usage: morvane' err || die "no usage on stderr: $(head -c 300 err)"
+    [[ ! -s out ]] || die "stdout: $(head -c 300 out)"
+}
+check "usage: unknown option" usage --frobnicate
+check "usage: --check without files" usage --check
+check "usage: --check with --play" usage --check s.mvs --play s.mvs
+check "usage: --play with --check" usage --play s.mvs --check s.mvs
+check "usage: --check with an unknown option" usage --check --dry-run s.mvs
+check "usage: --version with more" usage --version --play s.mvs
+check "usage: --times -5" usage --play s.mvs --dry-run --times -5
+check "usage: --times without a value" usage --play s.mvs --dry-run --times
+check "usage: --every 0s" usage --play s.mvs --dry-run --every 0s
+check "usage: --window notanumber" usage --play s.mvs --dry-run --window notanumber
+check "usage: --play and --record" usage --play s.mvs --record r.mvs
+check "usage: two script files for the windows" usage a.mvs b.mvs
+
+# ---------------------------------------------------------------- no Qt on the command line
+
+no_qt() {
+    local libs
+    libs=$(ldd "$M") || die "ldd fails on $M"
+    ! grep -qi 'libQt6' <<<"$libs" || die "morvane links Qt: $(grep -i libQt6 <<<"$libs" | head -3)"
+    script s.mvs 'MOVE(1,2)'
+    MORVANE_HOME="$H" LD_DEBUG=libs timeout 10 "$M" --play s.mvs --dry-run >out 2>err
+    RC=$?
+    want_rc 0
+    ! grep -qi 'libQt6' err || die "--play loaded Qt: $(grep -i 'calling init:.*libQt6' err | head -2)"
+    grep -q 'calling init' err || die "LD_DEBUG printed nothing to judge by"
+}
+check "--play loads no Qt library" no_qt
+
+windows_program() {
+    # Without a display the windows program says so: morvane did reach it.
+    env -u DISPLAY MORVANE_HOME="$H" timeout 10 "$M" >out 2>err
+    RC=$?
+    want_rc 2
+    grep -q 'the windows need an X display' err || die "stderr: $(head -c 300 err)"
+}
+check "morvane without options runs the windows program" windows_program
+
+echo "$passed passed, $failed failed"
+((failed == 0))
