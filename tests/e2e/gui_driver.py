@@ -226,9 +226,10 @@ def editor_into_client():
         helper.kill()
         helper.wait()
     helpers.clear()
+    # Away from the main window, which earlier checks leave at 300,250.
     probe_log = os.path.join(WORK, "probe-editor")
     with open(probe_log, "wb") as log:
-        helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+600+400", "--title", "probe-editor"],
+        helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+800+600", "--title", "probe-editor"],
                                         stdout=log, stderr=subprocess.STDOUT))
     ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+)", read(probe_log), re.M))
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ready.group(1)], capture_output=True,
