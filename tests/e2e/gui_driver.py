@@ -272,10 +272,14 @@ def editor_into_client():
     subprocess.run(["wmctrl", "-i", "-c", x_window_of(program.proc.pid, EDITOR)], check=False)
     program.main = wait_for("the main window back", lambda: program.window(TITLE))
     wait_for("'Всего строк: 3'", lambda: "Всего строк: 3" in program.labels())
+    # The probe on top of every other window (the main window came back over the
+    # screen), so that the click lands in it and the letters follow it.
+    subprocess.run(["xdotool", "windowactivate", "--sync", ready.group(1)], check=False, timeout=30)
     press(program.button("ЗАПУСК СЦЕНАРИЯ"))
     try:
         wait_for("the probe's last key", lambda: re.search(r'^KeyRelease .* text="o"', read(probe_log), re.M))
     except Failure as e:
+        print("probe log:\n" + read(probe_log) + "\nprogram output:\n" + read(os.path.join(WORK, "out"))[-2000:], flush=True)
         raise Failure("%s; the probe saw: %s" % (e, " | ".join(read(probe_log).splitlines()[-12:])))
     if not re.search(r"^ButtonPress button=1 .* root=%d,%d .*send=0" % (cx, cy), read(probe_log), re.M):
         raise Failure("no click at %d,%d in the probe" % (cx, cy))

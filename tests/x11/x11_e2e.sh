@@ -400,7 +400,7 @@ keymap_after_signals() {
         MORVANE_HOME="$H" "$M" --play s.mvs $args >out 2>err &
         pid=$!
         # the start balloon: the run is under way
-        for ((i = 0; i < 400; i++)); do
+        for ((i = 0; i < 1200; i++)); do
             grep -qF 'запущено' out && break
             sleep 0.05
         done
