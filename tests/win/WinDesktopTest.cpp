@@ -30,6 +30,9 @@ using namespace std::chrono_literals;
 constexpr int32_t kLeft = 100, kTop = 120, kWidth = 300, kHeight = 200;
 constexpr uint32_t kFill = 0x3366CC;  // the test window's colour, as an image word
 
+// The captured image lends the capture's memory: read it through the const view.
+uint32_t pixel(const Image& img, int32_t x, int32_t y) { return img.at(x, y); }
+
 bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -125,18 +128,19 @@ TEST_F(WinDesktop, CaptureSeesTheWindowsColour) {
     Image img;
     ASSERT_TRUE(waitFor([&] {
         platform->captureScreen(img);
-        return img.width > kLeft + kWidth && img.at(kLeft + 10, kTop + 10) == kFill;
-    }));
+        return img.width > kLeft + kWidth && pixel(img, kLeft + 10, kTop + 10) == kFill;
+    })) << img.width << "x" << img.height << " pixel 0x" << std::hex
+        << (img.width > kLeft + kWidth ? pixel(img, kLeft + 10, kTop + 10) : 0);
     EXPECT_EQ(img.width, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(img.height, GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_EQ(img.at(kLeft, kTop), kFill);
-    EXPECT_EQ(img.at(kLeft + kWidth - 1, kTop + kHeight - 1), kFill);
-    EXPECT_NE(img.at(kLeft + kWidth, kTop + kHeight), kFill);
+    EXPECT_EQ(pixel(img, kLeft, kTop), kFill);
+    EXPECT_EQ(pixel(img, kLeft + kWidth - 1, kTop + kHeight - 1), kFill);
+    EXPECT_NE(pixel(img, kLeft + kWidth, kTop + kHeight), kFill);
     // A second capture into the same image reuses nothing it still shows.
     Image other;
     platform->captureScreen(other);
-    EXPECT_EQ(other.at(kLeft + 10, kTop + 10), kFill);
-    EXPECT_EQ(img.at(kLeft + 10, kTop + 10), kFill);
+    EXPECT_EQ(pixel(other, kLeft + 10, kTop + 10), kFill);
+    EXPECT_EQ(pixel(img, kLeft + 10, kTop + 10), kFill);
 }
 
 TEST_F(WinDesktop, DesktopModeInputReachesTheWindow) {
@@ -189,28 +193,39 @@ TEST_F(WinDesktop, HookLibraryReportsInput) {
     platform->keybdEvent('A', 0x1E, 0x0002, 0);
     platform->keybdEvent(0x27, 0x4D, 0x0001, 0);  // right arrow, an extended key
     platform->keybdEvent(0x27, 0x4D, 0x0001 | 0x0002, 0);
-    EXPECT_TRUE(waitFor([&] { return records().size() >= 9; }));
+    EXPECT_TRUE(waitFor([&] {
+        const auto r = records();
+        return !r.empty() && r.back().message == 257 && r.back().paramH == 0x804D;
+    }));
     EXPECT_TRUE(lib->killhook());
     const size_t afterKill = records().size();
     platform->keybdEvent('B', 0x30, 0, 0);
     platform->keybdEvent('B', 0x30, 0x0002, 0);
 
-    struct Want {
-        int32_t message, paramH;
-    };
-    const Want want[] = {{512, -1}, {513, -1}, {514, -1}, {516, -1}, {517, -1},
-                         {256, 0x1E}, {257, 0x1E}, {256, 0x804D}, {257, 0x804D}};
+    // The pointer may report more than one move (a warp is a move too); the
+    // buttons and keys come once each, in order, buttons at the last position.
+    const Point at = platform->getCursorPos();
     const auto r = records();
-    ASSERT_EQ(r.size(), std::size(want));
-    for (size_t i = 0; i < r.size(); ++i) {
-        EXPECT_EQ(r[i].message, want[i].message) << i;
-        if (want[i].paramH >= 0) EXPECT_EQ(r[i].paramH, want[i].paramH) << i;
-        if (r[i].message >= 512) {
-            EXPECT_EQ(r[i].paramL, kLeft + 27) << i;
-            EXPECT_EQ(r[i].paramH, kTop + 23) << i;
+    std::ostringstream seen;
+    for (const HookRecord& x : r) seen << x.message << "(" << x.paramL << "," << x.paramH << ") ";
+    std::vector<std::pair<int32_t, int32_t>> rest;  // message and paramH after the moves
+    size_t moves = 0;
+    for (const HookRecord& x : r) {
+        EXPECT_EQ(x.hwnd, 0);
+        if (x.message == 512 && rest.empty()) {
+            ++moves;
+        } else {
+            rest.emplace_back(x.message, x.message >= 512 ? 0 : x.paramH);
+            if (x.message >= 512) {
+                EXPECT_EQ((Point{x.paramL, x.paramH}), at) << seen.str();
+            }
         }
-        EXPECT_EQ(r[i].hwnd, 0);
     }
+    ASSERT_GE(moves, 1u) << seen.str();
+    EXPECT_EQ((Point{r[moves - 1].paramL, r[moves - 1].paramH}), at) << seen.str();
+    const std::vector<std::pair<int32_t, int32_t>> want = {{513, 0},    {514, 0},    {516, 0},      {517, 0},
+                                                           {256, 0x1E}, {257, 0x1E}, {256, 0x804D}, {257, 0x804D}};
+    EXPECT_EQ(rest, want) << seen.str();
     // Nothing after killhook: the keys pressed after it are not reported.
     Sleep(200);  // a report would come within this; its absence can only be seen by waiting
     EXPECT_EQ(records().size(), afterKill);

@@ -5,7 +5,7 @@
 #   bash tests/win/desktop.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$(dirname "$1")/wine-display}"
+export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$(cd "$(dirname "$1")" && pwd)/wine-display}"
 export WINEPREFIX="$MORVANE_WINEPREFIX"
 stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 stop_server

@@ -44,8 +44,9 @@ void WinCapture::captureScreen(Image& out) {
     const int32_t w = GetSystemMetrics(SM_CXSCREEN);
     const int32_t h = GetSystemMetrics(SM_CYSCREEN);
     if (w <= 0 || h <= 0) return;
-    HWND desktop = GetDesktopWindow();
-    HDC screen = GetWindowDC(desktop);
+    // The screen's own context: under Wine the desktop window's context
+    // shows only the desktop, not the windows on it.
+    HDC screen = GetDC(nullptr);
     if (!screen) return;
     std::shared_ptr<Dib> dib;
     if (spare_ && spare_.use_count() == 1 && spare_->width == w && spare_->height == h) {
@@ -58,7 +59,7 @@ void WinCapture::captureScreen(Image& out) {
         GdiFlush();  // the DIB's memory is read directly from here on
         out.lend(w, h, static_cast<const uint32_t*>(dib->bits), dib);
     }
-    ReleaseDC(desktop, screen);
+    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace mrv::win
