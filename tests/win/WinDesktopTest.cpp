@@ -3,6 +3,7 @@
 // for a condition, with a generous limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -202,27 +203,30 @@ TEST_F(WinDesktop, HookLibraryReportsInput) {
     platform->keybdEvent('B', 0x30, 0, 0);
     platform->keybdEvent('B', 0x30, 0x0002, 0);
 
-    // The pointer may report more than one move (a warp is a move too); the
-    // buttons and keys come once each, in order, buttons at the last position.
-    const Point at = platform->getCursorPos();
+    // The pointer may report more than one move: under Wine the X server's
+    // echo of an earlier warp comes as a move too, and may come between an
+    // injected move and the press that follows it. The buttons and keys come
+    // once each, in order, each button at a point that a move reported.
     const auto r = records();
     std::ostringstream seen;
     for (const HookRecord& x : r) seen << x.message << "(" << x.paramL << "," << x.paramH << ") ";
-    std::vector<std::pair<int32_t, int32_t>> rest;  // message and paramH after the moves
-    size_t moves = 0;
+    std::vector<std::pair<int32_t, int32_t>> rest;  // message and scan code of all but the moves
+    std::vector<Point> movedTo;
     for (const HookRecord& x : r) {
         EXPECT_EQ(x.hwnd, 0);
-        if (x.message == 512 && rest.empty()) {
-            ++moves;
-        } else {
-            rest.emplace_back(x.message, x.message >= 512 ? 0 : x.paramH);
-            if (x.message >= 512) {
-                EXPECT_EQ((Point{x.paramL, x.paramH}), at) << seen.str();
-            }
+        if (x.message == 512) movedTo.push_back({x.paramL, x.paramH});
+    }
+    for (const HookRecord& x : r) {
+        if (x.message == 512) continue;
+        rest.emplace_back(x.message, x.message >= 512 ? 0 : x.paramH);
+        if (x.message >= 512) {
+            EXPECT_NE(std::find(movedTo.begin(), movedTo.end(), Point{x.paramL, x.paramH}), movedTo.end())
+                << seen.str();
         }
     }
+    const size_t moves = movedTo.size();
     ASSERT_GE(moves, 1u) << seen.str();
-    EXPECT_EQ((Point{r[moves - 1].paramL, r[moves - 1].paramH}), at) << seen.str();
+    EXPECT_NE(r.front().message, 513) << seen.str();
     const std::vector<std::pair<int32_t, int32_t>> want = {{513, 0},    {514, 0},    {516, 0},      {517, 0},
                                                            {256, 0x1E}, {257, 0x1E}, {256, 0x804D}, {257, 0x804D}};
     EXPECT_EQ(rest, want) << seen.str();
