@@ -51,15 +51,14 @@ void TmyTread::join() {
 
 void TmyTread::setState(State s) {
     state_.store(s);
-    state_.notify_all();
+    stateWake_.notifyAll();
 }
 
 void TmyTread::waitUntilIdle() const {
-    for (;;) {
+    stateWake_.waitUntil([this] {
         State s = state_.load();
-        if (s == State::WaitingForStep || s == State::Held || s == State::Ended) return;
-        state_.wait(s);
-    }
+        return s == State::WaitingForStep || s == State::Held || s == State::Ended;
+    });
 }
 
 void TmyTread::Terminate() {
@@ -68,7 +67,7 @@ void TmyTread::Terminate() {
     // A held worker is let go at once so that it ends now rather than when its
     // timer would have fired.
     holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    workerWake_.notifyAll();
 }
 
 void TmyTread::Suspend() { held_.store(true); }
@@ -77,7 +76,7 @@ void TmyTread::Resume() {
     if (held_.load() && state_.load() == State::Held) setState(State::Running);  // about to ask for a step
     held_.store(false);
     holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    workerWake_.notifyAll();
 }
 
 void TmyTread::Abandon() {
@@ -85,10 +84,10 @@ void TmyTread::Abandon() {
     int expected = kRequested;
     if (slot_.compare_exchange_strong(expected, kDone)) {
         stepOk_.store(false);
-        slot_.notify_all();
+        workerWake_.notifyAll();
     }
     holdGate_.fetch_add(1);
-    holdGate_.notify_all();
+    workerWake_.notifyAll();
 }
 
 void TmyTread::Execute() {
@@ -100,7 +99,7 @@ void TmyTread::Execute() {
         while (held_.load() && !terminated_.load()) {
             uint32_t gate = holdGate_.load();
             setState(State::Held);
-            if (held_.load() && !terminated_.load()) holdGate_.wait(gate);
+            workerWake_.waitUntil([&] { return holdGate_.load() != gate || !held_.load() || terminated_.load(); });
         }
         setState(State::Running);
         if (terminated_.load()) break;
@@ -118,7 +117,7 @@ bool TmyTread::handOver() {
     setState(State::WaitingForStep);
     auto spinEnd = Clock::now() + kWorkerSpin;
     while (slot_.load(std::memory_order_acquire) == kRequested && Clock::now() < spinEnd) cpuRelax();
-    while (slot_.load(std::memory_order_acquire) == kRequested) slot_.wait(kRequested);
+    workerWake_.waitUntil([this] { return slot_.load(std::memory_order_acquire) != kRequested; });
     setState(State::Running);
     slot_.store(kIdle);
     return stepOk_.load();
@@ -142,7 +141,7 @@ void TmyTread::drain() {
             stepOk_.store(ok);
             setState(State::Running);  // the worker is about to run again
             slot_.store(kDone, std::memory_order_release);
-            slot_.notify_all();
+            workerWake_.notifyAll();
         }
         if (budget.count() == 0) break;
         // Stay a moment for the worker's next request instead of going back to

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/UiLoop.h"
+#include "engine/WakeSignal.h"
 
 namespace mrv {
 
@@ -62,6 +63,8 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<uint32_t> holdGate_{0};
     std::atomic<State> state_{State::Starting};
+    WakeSignal workerWake_;  // slot_ done, or holdGate_ moved: the worker may go on
+    WakeSignal stateWake_;   // state_ changed
 };
 
 }  // namespace mrv
