@@ -1,8 +1,5 @@
 #include "app/Player.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/AppDir.h"
 #include "app/AppSettings.h"
 #include "app/IniFile.h"
 #include "app/ScreenImage.h"
+#include "app/StopRequests.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
@@ -26,6 +23,13 @@
 
 namespace mrv {
 namespace {
+
+// The recording library, next to the executable.
+#ifdef _WIN32
+constexpr const char* kHookLibraryName = "mrv_hook.dll";
+#else
+constexpr const char* kHookLibraryName = "mrv_hook.so";
+#endif
 
 struct Options {
     std::string file;
@@ -235,14 +239,8 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const Desktop desktop = backend->desktop();
 
-    // SIGINT and SIGTERM stop the run as the Stop button does; a thread of its
-    // own waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Ctrl+C (and SIGTERM on POSIX) stop the run as the Stop button does.
+    StopRequests stops;
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
@@ -263,13 +261,8 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().TargetWindow = *o.window;
         }
         engine.loadScript(std::move(source));
-        Recorder recorder(engine, loop, ProgramDir() + "mrv_hook.so");
-
-        std::thread signalThread([&] {
-            int sig = 0;
-            while (sigwait(&stopSignals, &sig) == 0 && sig != SIGUSR1)
-                loop.post([&engine] { engine.cmdOffClick(); });
-        });
+        Recorder recorder(engine, loop, ProgramDir() + kHookLibraryName);
+        stops.listen([&] { loop.post([&engine] { engine.cmdOffClick(); }); });
 
         if (recording) {
             recorder.cmdRecordClick();
@@ -289,10 +282,8 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (engine.runState() != kPlaying && engine.scriptLines().empty())
                 status = 2;
         }
-        pthread_kill(signalThread.native_handle(), SIGUSR1);
-        signalThread.join();
+        stops.close();
     }
-    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
     return status;
 }
 

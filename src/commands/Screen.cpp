@@ -10,6 +10,7 @@
 #endif
 
 #include "commands/Bitmap.h"
+#include "core/FilePath.h"
 #include "core/ScriptError.h"
 
 namespace mrv {
@@ -134,16 +135,16 @@ void Screen::DoScreenshot(const std::string& appDir) {
     Image shot;
     capture_.captureScreen(shot);
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(appDir) / "screens";
+    fs::path dir = PathFromUtf8(appDir) / "screens";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         if (!fs::create_directory(dir, ec) && !fs::is_directory(dir, ec))
-            throw ScriptError("cannot create " + dir.string() + ": " + ec.message());
+            throw ScriptError("cannot create " + Utf8FromPath(dir) + ": " + ec.message());
     }
     for (int n = 1; n <= 9999; ++n) {
         fs::path file = dir / ("shot" + std::to_string(n) + ".bmp");
         if (fs::exists(file, ec)) continue;
-        if (!WriteBmp(file.string(), shot)) throw ScriptError("cannot write " + file.string());
+        if (!WriteBmp(Utf8FromPath(file), shot)) throw ScriptError("cannot write " + Utf8FromPath(file));
         return;
     }
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/FilePath.h"
+
 namespace mrv {
 
 std::string StripSpaces(const std::string& line) {
@@ -40,11 +42,11 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
         if (error) *error = "is a directory";
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f) {
         if (error) *error = std::strerror(errno);
         return false;
@@ -67,7 +69,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
     namespace fs = std::filesystem;
     static std::atomic<unsigned> counter{0};
-    fs::path target(path);
+    fs::path target = PathFromUtf8(path);
     fs::path temp = target;
     temp += ".tmp" + std::to_string(counter.fetch_add(1));
     {

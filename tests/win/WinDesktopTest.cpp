@@ -15,11 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/WinPlatform.h"
+#include "platform/win/WinDesktop.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinText.h"
 
-// After Platform.h, whose constants share names with macros of <windows.h>.
 #include <windows.h>
 
 namespace mrv {
@@ -95,40 +94,44 @@ private:
 class WinDesktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform = OpenWinPlatform().release();
+        backend = OpenWinDesktop().release();
+        desk = new Desktop(backend->desktop());
         testWindow = new TestWindow;
     }
     static void TearDownTestSuite() {
         delete testWindow;
-        delete platform;
+        delete desk;
+        delete backend;
     }
     void SetUp() override { ASSERT_NE(testWindow->window, 0) << "the test window did not start"; }
     std::string w() const { return std::to_string(testWindow->window); }
 
-    static Platform* platform;
+    static DesktopBackend* backend;
+    static Desktop* desk;
     static TestWindow* testWindow;
 };
-Platform* WinDesktop::platform = nullptr;
+DesktopBackend* WinDesktop::backend = nullptr;
+Desktop* WinDesktop::desk = nullptr;
 TestWindow* WinDesktop::testWindow = nullptr;
 
 TEST_F(WinDesktop, PointerAndTheWindowUnderIt) {
-    platform->setCursorPos(kLeft + 50, kTop + 60);
-    EXPECT_TRUE(waitFor([] { return platform->getCursorPos() == Point{kLeft + 50, kTop + 60}; }));
-    EXPECT_EQ(platform->windowFromPoint({kLeft + 50, kTop + 60}), testWindow->window);
-    EXPECT_EQ(platform->windowFromPoint({kLeft + 210, kTop + 110}), testWindow->child);  // the innermost window
-    const uint32_t pid = platform->windowProcessId(static_cast<WindowHandle>(testWindow->window));
+    desk->input.setCursorPos(kLeft + 50, kTop + 60);
+    EXPECT_TRUE(waitFor([] { return desk->input.getCursorPos() == Point{kLeft + 50, kTop + 60}; }));
+    EXPECT_EQ(desk->windows.windowFromPoint({kLeft + 50, kTop + 60}), testWindow->window);
+    EXPECT_EQ(desk->windows.windowFromPoint({kLeft + 210, kTop + 110}), testWindow->child);  // the innermost window
+    const uint32_t pid = desk->windows.windowProcessId(static_cast<WindowHandle>(testWindow->window));
     EXPECT_EQ(pid, testWindow->pid);
-    const std::string exe = platform->processExePath(pid);
+    const std::string exe = desk->windows.processExePath(pid);
     EXPECT_EQ(exe.substr(exe.find_last_of('\\') + 1), "mrv_testwin.exe");
     Point p{kLeft + 5, kTop - 7};
-    EXPECT_TRUE(platform->screenToClient(static_cast<WindowHandle>(testWindow->window), p));
+    EXPECT_TRUE(desk->windows.screenToClient(static_cast<WindowHandle>(testWindow->window), p));
     EXPECT_EQ(p, (Point{5, -7}));
 }
 
 TEST_F(WinDesktop, CaptureSeesTheWindowsColour) {
     Image img;
     ASSERT_TRUE(waitFor([&] {
-        platform->captureScreen(img);
+        desk->capture.captureScreen(img);
         return img.width > kLeft + kWidth && pixel(img, kLeft + 10, kTop + 10) == kFill;
     })) << img.width << "x" << img.height << " pixel 0x" << std::hex
         << (img.width > kLeft + kWidth ? pixel(img, kLeft + 10, kTop + 10) : 0);
@@ -139,22 +142,22 @@ TEST_F(WinDesktop, CaptureSeesTheWindowsColour) {
     EXPECT_NE(pixel(img, kLeft + kWidth, kTop + kHeight), kFill);
     // A second capture into the same image reuses nothing it still shows.
     Image other;
-    platform->captureScreen(other);
+    desk->capture.captureScreen(other);
     EXPECT_EQ(pixel(other, kLeft + 10, kTop + 10), kFill);
     EXPECT_EQ(pixel(img, kLeft + 10, kTop + 10), kFill);
 }
 
 TEST_F(WinDesktop, DesktopModeInputReachesTheWindow) {
     const size_t from = testWindow->lines().size();
-    platform->setCursorPos(kLeft + 30, kTop + 40);
-    platform->mouseEvent(0x0002, 0, 0, 0, 0);  // left down
-    platform->mouseEvent(0x0004, 0, 0, 0, 0);  // left up
+    desk->input.setCursorPos(kLeft + 30, kTop + 40);
+    desk->input.mouseEvent(0x0002, 0, 0, 0, 0);  // left down
+    desk->input.mouseEvent(0x0004, 0, 0, 0, 0);  // left up
     EXPECT_TRUE(testWindow->saw("WM_LBUTTONDOWN x=30 y=40 ", from));
     EXPECT_TRUE(testWindow->saw("WM_LBUTTONUP x=30 y=40 ", from));
-    const auto scan = static_cast<uint8_t>(platform->mapVirtualKey('A', 0));
+    const auto scan = static_cast<uint8_t>(desk->input.mapVirtualKey('A', 0));
     EXPECT_NE(scan, 0);
-    platform->keybdEvent('A', scan, 0, 0);
-    platform->keybdEvent('A', scan, 0x0002, 0);
+    desk->input.keybdEvent('A', scan, 0, 0);
+    desk->input.keybdEvent('A', scan, 0x0002, 0);
     EXPECT_TRUE(testWindow->saw("WM_KEYDOWN vk=65 ", from));
     EXPECT_TRUE(testWindow->saw("WM_KEYUP vk=65 ", from));
 }
@@ -162,17 +165,17 @@ TEST_F(WinDesktop, DesktopModeInputReachesTheWindow) {
 TEST_F(WinDesktop, WindowModeMessagesReachTheWindow) {
     const size_t from = testWindow->lines().size();
     const auto hwnd = static_cast<WindowHandle>(testWindow->window);
-    EXPECT_TRUE(platform->postMessage(hwnd, 0x0201, 0, (20 << 16) + 10));
+    EXPECT_TRUE(desk->windows.postMessage(hwnd, 0x0201, 0, (20 << 16) + 10));
     EXPECT_TRUE(testWindow->saw("WM_LBUTTONDOWN x=10 y=20 wParam=0 window=" + w(), from));
     // Sent characters are handled, and logged, before the call returns.
-    platform->sendMessage(hwnd, 0x0102, 'Q', 0);
+    desk->windows.sendMessage(hwnd, 0x0102, 'Q', 0);
     const auto l = testWindow->lines();
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l.back(), "WM_CHAR code=81 lParam=0x0 window=" + w());
 }
 
 TEST_F(WinDesktop, HookLibraryReportsInput) {
-    auto lib = platform->loadHookLibrary(win::ProgramDir() + "mrv_hook.dll");
+    auto lib = desk->hooks.loadHookLibrary(win::ProgramDir() + "mrv_hook.dll");
     ASSERT_NE(lib, nullptr);
     std::mutex m;
     std::vector<HookRecord> got;
@@ -184,24 +187,24 @@ TEST_F(WinDesktop, HookLibraryReportsInput) {
         std::lock_guard lock(m);
         got.push_back(r);
     }));
-    platform->setCursorPos(kLeft + 20, kTop + 20);
-    platform->mouseEvent(0x0001, 7, 3, 0, 0);  // a relative move
-    platform->mouseEvent(0x0002, 0, 0, 0, 0);
-    platform->mouseEvent(0x0004, 0, 0, 0, 0);
-    platform->mouseEvent(0x0008, 0, 0, 0, 0);
-    platform->mouseEvent(0x0010, 0, 0, 0, 0);
-    platform->keybdEvent('A', 0x1E, 0, 0);
-    platform->keybdEvent('A', 0x1E, 0x0002, 0);
-    platform->keybdEvent(0x27, 0x4D, 0x0001, 0);  // right arrow, an extended key
-    platform->keybdEvent(0x27, 0x4D, 0x0001 | 0x0002, 0);
+    desk->input.setCursorPos(kLeft + 20, kTop + 20);
+    desk->input.mouseEvent(0x0001, 7, 3, 0, 0);  // a relative move
+    desk->input.mouseEvent(0x0002, 0, 0, 0, 0);
+    desk->input.mouseEvent(0x0004, 0, 0, 0, 0);
+    desk->input.mouseEvent(0x0008, 0, 0, 0, 0);
+    desk->input.mouseEvent(0x0010, 0, 0, 0, 0);
+    desk->input.keybdEvent('A', 0x1E, 0, 0);
+    desk->input.keybdEvent('A', 0x1E, 0x0002, 0);
+    desk->input.keybdEvent(0x27, 0x4D, 0x0001, 0);  // right arrow, an extended key
+    desk->input.keybdEvent(0x27, 0x4D, 0x0001 | 0x0002, 0);
     EXPECT_TRUE(waitFor([&] {
         const auto r = records();
         return !r.empty() && r.back().message == 257 && r.back().paramH == 0x804D;
     }));
     EXPECT_TRUE(lib->killhook());
     const size_t afterKill = records().size();
-    platform->keybdEvent('B', 0x30, 0, 0);
-    platform->keybdEvent('B', 0x30, 0x0002, 0);
+    desk->input.keybdEvent('B', 0x30, 0, 0);
+    desk->input.keybdEvent('B', 0x30, 0x0002, 0);
 
     // The pointer may report more than one move: under Wine the X server's
     // echo of an earlier warp comes as a move too, and may come between an
