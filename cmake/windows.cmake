@@ -64,6 +64,10 @@ add_executable(mrv_testwin tests/win/testwin.cpp)
 target_compile_definitions(mrv_testwin PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_compile_options(mrv_testwin PRIVATE ${MORVANE_WARNINGS})
 target_link_libraries(mrv_testwin PRIVATE user32 gdi32)
+add_executable(mrv_sendinput tests/win/sendinput.cpp)
+target_compile_definitions(mrv_sendinput PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_options(mrv_sendinput PRIVATE ${MORVANE_WARNINGS})
+target_link_libraries(mrv_sendinput PRIVATE user32)
 
 # The backend and the hook library against the test window on a real X display
 # (Xvfb), under a Wine prefix and server of their own.
@@ -77,3 +81,11 @@ add_test(NAME win_desktop
                  bash ${PROJECT_SOURCE_DIR}/tests/win/desktop.sh
                  $<TARGET_FILE:morvane_win_desktop_tests>)
 set_tests_properties(win_desktop PROPERTIES LABELS x11 TIMEOUT 300 RESOURCE_LOCK xserver)
+
+# The real morvane.exe under Wine on Xvfb: playing into the test window, in
+# window mode, the pixel commands, and recording input from mrv_sendinput.
+add_test(NAME win_player
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+                 env BIN=$<TARGET_FILE_DIR:morvane>
+                 bash ${PROJECT_SOURCE_DIR}/tests/win/player_e2e.sh)
+set_tests_properties(win_player PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK xserver)
