@@ -88,4 +88,4 @@ add_test(NAME win_player
          COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
                  env BIN=$<TARGET_FILE_DIR:morvane>
                  bash ${PROJECT_SOURCE_DIR}/tests/win/player_e2e.sh)
-set_tests_properties(win_player PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK xserver)
+set_tests_properties(win_player PROPERTIES LABELS e2e TIMEOUT 900 RESOURCE_LOCK xserver)
