@@ -22,12 +22,17 @@ export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$BIN/wine-display}"
 WINE_RUN="$here/../../cmake/wine-run"
 ROOT=$(mktemp -d)
 stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+# The server is started apart, with no output of ours: a server started by a
+# program inside a check would keep that check's output pipe open.
+start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
 stop_server
 trap 'stop_server; rm -rf "$ROOT"' EXIT
 M="$BIN/morvane.exe"
 
 # The prefix is made once, before any check waits for a program.
-"$WINE_RUN" "$BIN/mrv_sendinput.exe" || { echo "Wine does not run $BIN/mrv_sendinput.exe" >&2; exit 2; }
+"$WINE_RUN" "$BIN/mrv_sendinput.exe" </dev/null >/dev/null 2>&1 || { echo "Wine does not run $BIN/mrv_sendinput.exe" >&2; exit 2; }
+stop_server
+start_server
 
 # shellcheck source=../lib/harness.sh
 source "$here/../lib/harness.sh"
@@ -60,15 +65,14 @@ until_true() {
 testwin() {
     : >"$H/win.log"
     timeout -k 5 200 "$WINE_RUN" "$BIN/mrv_testwin.exe" "$@" --log "$(winpath "$H/win.log")" >/dev/null 2>&1 &
-    echo $! >>"$ROOT/pids"
     until_true 120 grep -q '^ready' "$H/win.log" || die "the test window did not start"
     WIN=$(sed -n 's/^ready window=\([0-9]*\).*/\1/p' "$H/win.log" | tr -d '\r')
 }
+# Each check ends with every Windows program it started: the server ends them
+# all at once.
 after_check() {
-    [[ -f $ROOT/pids ]] || return 0
-    while read -r pid; do kill "$pid" 2>/dev/null; done <"$ROOT/pids"
-    while read -r pid; do wait "$pid" 2>/dev/null; done <"$ROOT/pids"
-    rm -f "$ROOT/pids"
+    stop_server
+    start_server
 }
 
 # The log lines of the given kinds since the window was ready, fields as logged.
@@ -137,8 +141,8 @@ record_and_play_back() {
         >"$H/out" 2>"$H/err" &
     local rec=$!
     until_true 60 grep -q 'Balloon' "$H/out" || die "recording did not start: $(cat "$H/out" "$H/err")"
-    wine_run "$BIN/mrv_sendinput.exe" move 150 160 ldown lup move 200 180 rdown rup key 65 key 39 ||
-        die "SendInput failed"
+    wine_run "$BIN/mrv_sendinput.exe" move 150 160 ldown lup move 200 180 rdown rup key 65 key 39 \
+        </dev/null >"$H/send.out" 2>&1 || die "SendInput failed: $(cat "$H/send.out")"
     kill -INT "$rec"
     wait "$rec"
     RC=$?
