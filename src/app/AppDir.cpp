@@ -4,19 +4,47 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/FilePath.h"
+#ifdef _WIN32
+#include "platform/win/WinSystem.h"
+#include "platform/win/WinText.h"
+#endif
+
 namespace mrv {
 namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 std::string withSlash(std::string s) {
-    if (s.empty() || s.back() != '/') s += '/';
+    if (s.empty() || (s.back() != '/' && s.back() != kSeparator)) s += kSeparator;
     return s;
 }
 
+// MORVANE_HOME in UTF-8, empty when unset.
+std::string homeFromEnvironment() {
+#ifdef _WIN32
+    const wchar_t* home = _wgetenv(L"MORVANE_HOME");
+    return home ? win::Narrow(home) : std::string();
+#else
+    const char* home = std::getenv("MORVANE_HOME");
+    return home ? home : std::string();
+#endif
+}
+
 // The installation prefix when exeDir is PREFIX/bin/ or PREFIX/libexec/morvane/
-// and PREFIX/share/morvane/ exists; empty otherwise.
+// and PREFIX/share/morvane/ exists; empty otherwise. A Windows copy is never
+// installed in this sense: it keeps its files beside itself.
 std::string installPrefix(const std::string& exeDir) {
+#ifdef _WIN32
+    (void)exeDir;
+    return {};
+#else
     fs::path dir = fs::path(exeDir).lexically_normal();
     if (dir.filename().empty()) dir = dir.parent_path();
     fs::path prefix;
@@ -29,6 +57,7 @@ std::string installPrefix(const std::string& exeDir) {
     std::error_code ec;
     if (!fs::is_directory(prefix / "share" / "morvane", ec)) return {};
     return withSlash(prefix.string());
+#endif
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
@@ -40,9 +69,13 @@ std::string xdgDir(const char* value, const char* home, const char* fallback) {
 }  // namespace
 
 std::string ProgramDir() {
+#ifdef _WIN32
+    return withSlash(win::ProgramDir());
+#else
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return withSlash(ec ? std::string() : exe.parent_path().string());
+#endif
 }
 
 AppPaths PathsFor(const std::string& exeDir, const char* morvaneHome, const char* xdgConfig, const char* xdgData,
@@ -64,7 +97,8 @@ AppPaths PathsFor(const std::string& exeDir, const char* morvaneHome, const char
 }
 
 AppPaths ProgramPaths() {
-    AppPaths p = PathsFor(ProgramDir(), std::getenv("MORVANE_HOME"), std::getenv("XDG_CONFIG_HOME"),
+    const std::string morvaneHome = homeFromEnvironment();
+    AppPaths p = PathsFor(ProgramDir(), morvaneHome.c_str(), std::getenv("XDG_CONFIG_HOME"),
                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (p.installed) {
         // The folders an installed copy writes into may not exist yet.
@@ -76,10 +110,11 @@ AppPaths ProgramPaths() {
 }
 
 std::string ProgramAppDir() {
-    if (const char* home = std::getenv("MORVANE_HOME"); home && *home) return withSlash(home);
+    if (std::string home = homeFromEnvironment(); !home.empty()) return withSlash(home);
+    std::string dir = ProgramDir();
+    if (dir.size() > 1) return dir;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return withSlash(ec ? fs::current_path(ec).string() : exe.parent_path().string());
+    return withSlash(Utf8FromPath(fs::current_path(ec)));
 }
 
 }  // namespace mrv

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/AppDir.h"
 #include "app/AppSettings.h"
@@ -25,11 +24,20 @@
 #include "platform/Cp1251.h"
 #include "platform/HotkeyNames.h"
 #include "platform/OpenDesktop.h"
+#ifndef _WIN32
 #include "platform/posix/HotkeyPump.h"
+#endif
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
 namespace {
+
+// The recording library, next to the executable.
+#ifdef _WIN32
+constexpr const char* kHookLibraryName = "mrv_hook.dll";
+#else
+constexpr const char* kHookLibraryName = "mrv_hook.so";
+#endif
 
 struct Options {
     std::string file;
@@ -290,7 +298,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         engine.loadScript(std::move(source));
         engine.setScriptSource({});  // only the executed lines are needed here: half the memory
-        Recorder recorder(engine, loop, paths.libs + "mrv_hook.so");
+        Recorder recorder(engine, loop, paths.libs + kHookLibraryName);
 
         // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM and
         // the stop hotkey, when the player has one, all come here.
@@ -301,13 +309,18 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         StopSignalWatcher stopSignals([&] { loop.post(stopRequested); });
 
         // The stop hotkey stops as SIGINT does; a thread of its own reads the presses.
+#ifndef _WIN32
         std::unique_ptr<HotkeyPump> hotkeyPump;
-        if (HotkeyService* hotkeys = desktop.hotkeys; hotkeys && !o.dryRun && hotkeys->eventFd() >= 0) {
+#endif
+        if (HotkeyService* hotkeys = desktop.hotkeys; hotkeys && !o.dryRun) {
             const uint32_t stopCode = PlayerStopCode(o.stopKey, ReadHotkeyKeyNames(ini));
             if (stopCode != 0) {
                 hotkeys->setPressedHandler([&loop, &stopRequested](uint32_t) { loop.post(stopRequested); });
                 for (uint32_t code : StopHotkeyVariants(stopCode)) hotkeys->registerHotkey(code);
-                hotkeyPump = std::make_unique<HotkeyPump>(*hotkeys);
+#ifndef _WIN32
+                // The Windows service reads its presses on a thread of its own.
+                if (hotkeys->eventFd() >= 0) hotkeyPump = std::make_unique<HotkeyPump>(*hotkeys);
+#endif
             }
         }
 
@@ -332,7 +345,11 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (engine.runState() != kPlaying && engine.scriptLines().empty())
                 status = 2;
         }
+#ifndef _WIN32
         hotkeyPump.reset();
+#else
+        if (desktop.hotkeys) desktop.hotkeys->setPressedHandler({});  // no press may reach what ends here
+#endif
     }
     // The signals stay blocked: the backend's destructor (the X keymap given
     // back) must not be cut short by a late one.

@@ -1,14 +1,18 @@
 #include "app/ScreenImage.h"
 
+#if MORVANE_HAVE_PNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 
 #include "commands/Bitmap.h"
+#include "core/FilePath.h"
 
 namespace mrv {
 namespace {
 
+#if MORVANE_HAVE_PNG
 bool readPng(const std::string& path, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -29,15 +33,19 @@ bool readPng(const std::string& path, Image& image) {
     return true;
 }
 
+#endif
+
 }  // namespace
 
 bool ReadScreenImage(const std::string& path, Image& image) {
     unsigned char magic[8] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     const size_t n = std::fread(magic, 1, sizeof magic, f);
     std::fclose(f);
+#if MORVANE_HAVE_PNG
     if (n == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0) return readPng(path, image);
+#endif
     if (n >= 2 && magic[0] == 'B' && magic[1] == 'M') return ReadBmp(path, image);
     return false;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/FilePath.h"
+
 namespace mrv {
 namespace {
 
@@ -24,7 +26,7 @@ uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
 }  // namespace
 
 bool ReadBmp(const std::string& path, Image& image) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     std::vector<uint8_t> b;
     uint8_t buf[65536];
@@ -75,7 +77,7 @@ bool WriteBmp(const std::string& path, const Image& image) {
     put32(header, 38, 3780);  // 96 dpi
     put32(header, 42, 3780);
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = OpenFile(path, "wb");
     if (!f) return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
     std::vector<uint8_t> row(stride, 0);

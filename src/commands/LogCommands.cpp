@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/FilePath.h"
 #include "core/MainView.h"
 #include "platform/Cp1251.h"
 
@@ -22,7 +23,7 @@ std::string LongTime(const LocalTime& t) {
 namespace {
 
 bool appendLine(const std::string& path, const std::string& line, bool create) {
-    std::FILE* f = std::fopen(path.c_str(), create ? "ab" : "r+b");
+    std::FILE* f = OpenFile(path, create ? "ab" : "r+b");
     if (!f) return false;
     bool ok = create || std::fseek(f, 0, SEEK_END) == 0;
     ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();

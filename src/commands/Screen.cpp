@@ -10,6 +10,7 @@
 #endif
 
 #include "commands/Bitmap.h"
+#include "core/FilePath.h"
 #include "core/ScriptError.h"
 
 namespace mrv {
@@ -134,20 +135,20 @@ void Screen::DoScreenshot(const std::string& appDir) {
     Image shot;
     capture_.captureScreen(shot);
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(appDir) / "screens";
+    fs::path dir = PathFromUtf8(appDir) / "screens";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         std::error_code made;
         if (!fs::create_directory(dir, made) && !fs::is_directory(dir, ec)) {
             // create_directory reports no error when a file of that name is in the way
             if (!made) made = std::make_error_code(fs::exists(dir, ec) ? std::errc::file_exists : std::errc::not_a_directory);
-            throw ScriptError("cannot create " + dir.string() + ": " + made.message());
+            throw ScriptError("cannot create " + Utf8FromPath(dir) + ": " + made.message());
         }
     }
     for (int n = 1; n <= 9999; ++n) {
         fs::path file = dir / ("shot" + std::to_string(n) + ".bmp");
         if (fs::exists(file, ec)) continue;
-        if (!WriteBmp(file.string(), shot)) throw ScriptError("cannot write " + file.string());
+        if (!WriteBmp(Utf8FromPath(file), shot)) throw ScriptError("cannot write " + Utf8FromPath(file));
         return;
     }
 }

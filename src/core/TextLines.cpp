@@ -9,6 +9,8 @@
 #include <new>
 #include <system_error>
 
+#include "core/FilePath.h"
+
 namespace mrv {
 
 std::string StripSpaces(const std::string& line) {
@@ -58,7 +60,7 @@ bool ReadBytes(const std::string& path, size_t maxBytes, std::string& bytes, std
     std::error_code ec;
     // Looked at before opening: opening a FIFO would wait for a writer, and a
     // device such as /dev/zero never ends.
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(PathFromUtf8(path), ec);
     if (ec) {
         error = std::strerror(ec.value());
         return false;
@@ -71,12 +73,12 @@ bool ReadBytes(const std::string& path, size_t maxBytes, std::string& bytes, std
         error = "is not a regular file";
         return false;
     }
-    const uintmax_t size = fs::file_size(path, ec);
+    const uintmax_t size = fs::file_size(PathFromUtf8(path), ec);
     if (!ec && size > maxBytes) {
         error = "is larger than " + SizeText(maxBytes);
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f) {
         error = std::strerror(errno);
         return false;
@@ -124,7 +126,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
     namespace fs = std::filesystem;
     static std::atomic<unsigned> counter{0};
-    fs::path target(path);
+    fs::path target = PathFromUtf8(path);
     fs::path temp = target;
     temp += ".tmp" + std::to_string(counter.fetch_add(1));
     {

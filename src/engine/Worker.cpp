@@ -51,15 +51,14 @@ void TmyTread::join() {
 
 void TmyTread::setState(State s) {
     state_.store(s);
-    state_.notify_all();
+    stateWake_.notifyAll();
 }
 
 void TmyTread::waitUntilIdle() const {
-    for (;;) {
+    stateWake_.waitUntil([this] {
         State s = state_.load();
-        if (s == State::WaitingForStep || s == State::Held || s == State::Ended) return;
-        state_.wait(s);
-    }
+        return s == State::WaitingForStep || s == State::Held || s == State::Ended;
+    });
 }
 
 void TmyTread::Terminate() {
@@ -121,7 +120,7 @@ void TmyTread::Abandon() {
     int expected = kRequested;
     if (slot_.compare_exchange_strong(expected, kDone)) {
         stepOk_.store(false);
-        slot_.notify_all();
+        slotWake_.notifyAll();
     }
     holdCv_.notify_all();
 }
@@ -157,7 +156,7 @@ bool TmyTread::handOver() {
     setState(State::WaitingForStep);
     auto spinEnd = Clock::now() + kWorkerSpin;
     while (slot_.load(std::memory_order_acquire) == kRequested && Clock::now() < spinEnd) cpuRelax();
-    while (slot_.load(std::memory_order_acquire) == kRequested) slot_.wait(kRequested);
+    slotWake_.waitUntil([this] { return slot_.load(std::memory_order_acquire) != kRequested; });
     setState(State::Running);
     slot_.store(kIdle);
     return stepOk_.load();
@@ -181,7 +180,7 @@ void TmyTread::drain() {
             stepOk_.store(ok);
             setState(State::Running);  // the worker is about to run again
             slot_.store(kDone, std::memory_order_release);
-            slot_.notify_all();
+            slotWake_.notifyAll();
         }
         if (budget.count() == 0) break;
         // Stay a moment for the worker's next request instead of going back to

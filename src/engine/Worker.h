@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/UiLoop.h"
+#include "engine/WakeSignal.h"
 
 namespace mrv {
 
@@ -70,6 +71,8 @@ private:
     std::mutex holdMutex_;  // with holdCv_: the held worker's sleep
     std::condition_variable holdCv_;
     std::atomic<State> state_{State::Starting};
+    WakeSignal slotWake_;   // slot_ left kRequested
+    WakeSignal stateWake_;  // state_ changed
 };
 
 }  // namespace mrv

@@ -1,6 +1,10 @@
 #include "platform/OpenDesktop.h"
 
+#ifdef _WIN32
+#include "platform/win/WinDesktop.h"
+#else
 #include "platform/x11/X11Desktop.h"
+#endif
 
 namespace mrv {
 
@@ -13,7 +17,13 @@ std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string&
         fake->setScreen(std::move(options.screen));
         return fake;
     }
+#ifdef _WIN32
+    // Windows plays the sounds itself (winmm) and is always there to talk to.
+    (void)error;
+    return OpenWinDesktop();
+#else
     return OpenX11Desktop(error, std::move(options.playSound));
+#endif
 }
 
 }  // namespace mrv

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that picks the desktop backend, for the windows and the player:
-// the recording fake for a dry run, otherwise the X display.
+// the recording fake for a dry run, otherwise the X display (on Windows, the
+// Windows desktop).
 #include <functional>
 #include <memory>
 #include <string>

@@ -47,8 +47,18 @@ struct Image {
     const uint32_t* bits() const { return external ? external : pixels.data(); }
     const uint32_t* rowBits(int32_t y) const { return bits() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     const uint8_t* row(int32_t y) const { return reinterpret_cast<const uint8_t*>(rowBits(y)); }
-    // Writable access for owned images (tests, decoders).
-    uint32_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    // Writable access (tests, decoders). A borrowed image is copied into its own
+    // store first, so that a write never lands in the capture's memory.
+    uint32_t& at(int32_t x, int32_t y) {
+        own();
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    void own() {
+        if (!external) return;
+        pixels.assign(external, external + static_cast<size_t>(width) * static_cast<size_t>(height));
+        external = nullptr;
+        keepAlive.reset();
+    }
     uint32_t at(int32_t x, int32_t y) const { return rowBits(y)[x]; }
 };
 

@@ -76,7 +76,7 @@ TEST(IniFile, WritingKeepsOtherKeysSectionsAndComments) {
 TEST(IniFile, AByteOrderMarkAndQuotesAroundValuesAreSkipped) {
     TempDir dir;
     const auto path = dir.file("config.ini");
-    std::ofstream(path) << "\xEF\xBB\xBF[window]\r\nleft=\"600\"\r\ntop='70'\r\nsound=\"1\r\n"
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF[window]\r\nleft=\"600\"\r\ntop='70'\r\nsound=\"1\r\n"
                            "hints=\"\"\r\n[hotkey]\r\nstart= \"F1\" \r\nstop=\"F2'\r\n";
     IniFile ini(path.string());
     ASSERT_TRUE(ini.load());

@@ -1,6 +1,8 @@
 // What the player takes in and prints: files it refuses to read, quoted text in
 // messages, and a dry-run desktop that streams its calls instead of keeping them.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 
@@ -32,27 +34,30 @@ TEST(QuoteText, EscapesControlBytesAndCutsLongText) {
 
 TEST(ReadLines, RefusesWhatIsNoRegularFileOrTooLarge) {
     TempDir dir;
-    const std::string fifo = dir.file("fifo.mvs").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder.mvs"));
     const std::string big = dir.file("big.mvs").string();
     std::ofstream(big, std::ios::binary) << std::string(1000, 'a') << "\r\n";
     const std::string small = dir.file("small.mvs").string();
     std::ofstream(small, std::ios::binary) << std::string(1000, 'a');
 
-    const struct {
+    struct Case {
         std::string path;
         size_t limit;
         std::string error;
-    } refused[] = {
-        {fifo, kMaxTextFileBytes, "is not a regular file"},  // would wait for a writer
-        {"/dev/zero", kMaxTextFileBytes, "is not a regular file"},  // would never end
-        {"/dev/urandom", kMaxTextFileBytes, "is not a regular file"},
+    };
+    std::vector<Case> refused = {
         {dir.file("folder.mvs").string(), kMaxTextFileBytes, "is a directory"},
         {big, 1001, "is larger than 1001 bytes"},
         {big, 1 << 20, ""},
         {small, 1000, ""},  // exactly at the limit
     };
+#ifndef _WIN32
+    const std::string fifo = dir.file("fifo.mvs").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    refused.push_back({fifo, kMaxTextFileBytes, "is not a regular file"});  // would wait for a writer
+    refused.push_back({"/dev/zero", kMaxTextFileBytes, "is not a regular file"});  // would never end
+    refused.push_back({"/dev/urandom", kMaxTextFileBytes, "is not a regular file"});
+#endif
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path);
         std::vector<std::string> lines{"kept"};

@@ -1,5 +1,8 @@
 // Screen snapshot, pixel tests and screenshots.
 #include <fstream>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 #include "commands/Bitmap.h"
@@ -192,6 +195,17 @@ TEST(BmpReader, ReadsWhatItWritesAndRefusesOtherFiles) {
     std::ofstream(dir.file("text.bmp"), std::ios::binary) << "LCLICK(1,2)";
     for (const char* bad : {"short.bmp", "text.bmp", "missing.bmp"})
         EXPECT_FALSE(ReadBmp(dir.file(bad).string(), back)) << bad;
+}
+
+TEST(ImageTest, WritingABorrowedImageCopiesItAndLeavesTheLenderAlone) {
+    auto store = std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{1, 2, 3, 4, 5, 6});
+    Image img;
+    img.lend(3, 2, store->data(), store);
+    EXPECT_EQ(img.at(2, 1), 6u);  // a read through the writable accessor
+    img.at(1, 0) = 0xABCDEF;
+    EXPECT_EQ((*store)[1], 2u);
+    EXPECT_EQ(img.bits()[1], 0xABCDEFu);
+    EXPECT_EQ(std::as_const(img).at(2, 1), 6u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FilePath.h"
 #include "engine/Engine.h"
 #include "ManualLoop.h"
 #include "platform/fake/FakePlatform.h"
@@ -85,8 +86,10 @@ public:
     TempDir();
     ~TempDir();
     // With a trailing separator, as the program's folder is given.
-    std::string path() const { return path_.string() + "/"; }
-    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+    // Names are UTF-8, as the program keeps them (on Windows a plain
+    // std::filesystem::path would read them in the ANSI code page).
+    std::string path() const { return Utf8FromPath(path_) + "/"; }
+    std::filesystem::path file(const std::string& name) const { return path_ / PathFromUtf8(name); }
 
 private:
     std::filesystem::path path_;
