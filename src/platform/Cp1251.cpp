@@ -10,6 +10,8 @@ const char16_t kHigh[64] = {
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -23,7 +25,35 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
+bool decodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t extra = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        ++i;
+        return false;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        if (i + k >= s.size() || (b(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    i += extra + 1;
+    return true;
+}
 
 char32_t toUnicode(uint8_t byte) {
     if (byte < 0x80) return byte;
@@ -59,39 +89,9 @@ std::string fromUtf8(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
-        size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        if (i + len > utf8.size()) {
-            out += '?';
-            break;
-        }
-        bool valid = true;
-        for (size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
         uint8_t byte;
-        out += (valid && fromUnicode(cp, byte)) ? static_cast<char>(byte) : '?';
-        i += valid ? len : 1;
+        out += decodeUtf8(utf8, i, cp) && fromUnicode(cp, byte) ? static_cast<char>(byte) : '?';
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // and the terminal.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mrv::cp1251 {
 
@@ -12,5 +13,11 @@ std::string toUtf8(const std::string& bytes);
 std::string fromUtf8(const std::string& utf8);
 // Windows-1251 byte of a code point; returns false when the code point has none.
 bool fromUnicode(char32_t cp, uint8_t& byte);
+
+// UTF-8 itself, for the converters here and elsewhere: appends the encoding of
+// a code point below U+10000; decodes the character at i and moves i past it,
+// or past one byte and returns false when the sequence there is malformed.
+void appendUtf8(std::string& out, char32_t cp);
+bool decodeUtf8(std::string_view s, size_t& i, char32_t& cp);
 
 }  // namespace mrv::cp1251
