@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextDocument>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -107,6 +106,25 @@ QImage markerImage(bool error, int lineHeight) {
         p.drawPoint(QPointF(m, side * 0.82));
     }
     return image;
+}
+
+// A tooltip's lines as Qt shows them: long ones broken at spaces, the rest as
+// written (a tooltip wraps its words into a narrow box), the script's own text
+// escaped (a '<b>' in a line would otherwise make it rich text).
+QString tipHtml(const QString& tip) {
+    constexpr qsizetype kWidth = 80;
+    QStringList out;
+    for (QString line : tip.split(QLatin1Char('\n'))) {
+        while (line.size() > kWidth) {
+            qsizetype cut = line.lastIndexOf(QLatin1Char(' '), kWidth);
+            if (cut <= 2) cut = kWidth;  // no space after the indent: cut the word
+            out << line.left(cut);
+            line = QStringLiteral("  ") + line.mid(cut).trimmed();
+        }
+        out << line;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + out.join(QLatin1Char('\n')).toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint,
@@ -339,8 +357,7 @@ bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
-                               txtMacro_->viewport());
+            QToolTip::showText(help->globalPos(), tipHtml(tip), txtMacro_->viewport());
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -560,11 +560,18 @@ TEST_F(EditCheckTest, FixingALineClearsItsMarkerAndAnErrorOutranksAWarning) {
 
 TEST_F(EditCheckTest, TheMarginsTooltipIsTheLinesFindings) {
     w->show();
-    text().setText("WAIT (1)\nMOVE (1)\nWAIT (1)");
+    // A first line long enough to wrap: the margin's rows are then no longer the text's lines.
+    text().setText(QString("// ") + QString(300, 'w') + "\nMOVE (1)\nWAIT (1)");
     waitForFindings();
     QWidget* viewport = text().viewport();
+    viewport->grab();
+    ASSERT_GT(text().SendScintilla(QsciScintilla::SCI_WRAPCOUNT, 0UL), 1);
     const long numbers = text().SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0UL);
     const long height = text().SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL);
+    const auto middleOf = [&](int line) {
+        const long start = text().SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        return static_cast<int>(text().SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start) + height / 2);
+    };
     const auto hover = [&](int x, int y) {
         QToolTip::hideText();  // gone a moment later
         QDeadlineTimer gone(20000);
@@ -573,14 +580,15 @@ TEST_F(EditCheckTest, TheMarginsTooltipIsTheLinesFindings) {
         QApplication::sendEvent(viewport, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    const int line1 = static_cast<int>(height + height / 2);
     // On the marker and on the line's number: the message; in the text, on a
-    // clean line and below the last line: none.
-    EXPECT_TRUE(hover(static_cast<int>(numbers) + 3, line1).contains("MOVE reads 2 arguments"));
-    EXPECT_TRUE(hover(2, line1).contains("MOVE reads 2 arguments"));
-    EXPECT_EQ(hover(static_cast<int>(numbers) + 60, line1), "");
-    EXPECT_EQ(hover(2, static_cast<int>(height / 2)), "");
-    EXPECT_EQ(hover(2, static_cast<int>(height * 5)), "");
+    // clean line (the wrapped one's last row too) and below the last line: none.
+    const int marker = static_cast<int>(numbers) + 3;
+    EXPECT_TRUE(hover(marker, middleOf(1)).contains("MOVE reads 2 arguments"));
+    EXPECT_TRUE(hover(2, middleOf(1)).contains("MOVE reads 2 arguments"));
+    EXPECT_EQ(hover(static_cast<int>(numbers) + 60, middleOf(1)), "");
+    EXPECT_EQ(hover(marker, middleOf(1) - static_cast<int>(height)), "");
+    EXPECT_EQ(hover(marker, middleOf(2)), "");
+    EXPECT_EQ(hover(marker, middleOf(2) + static_cast<int>(height)), "");
 }
 
 TEST_F(EditCheckTest, OpeningLoadingAndApplyingCheckAtOnce) {
