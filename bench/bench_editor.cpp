@@ -138,7 +138,8 @@ void BM_CheckEditorText100kLines(benchmark::State& state) {
         shown = false;
         return gui;
     };
-    waitShown();  // the check that opening started
+    w.checkText();  // the first check, which the debounce would start after opening
+    waitShown();
     double gui = 0;
     size_t marked = 0;
     for (auto _ : state) {

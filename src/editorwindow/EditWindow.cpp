@@ -464,7 +464,12 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
         txtMacro_->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
     else
         clearHistory();
-    checkText();
+    // A new text: the old findings go at once, the new ones come with the
+    // debounce (textChanged started it), so that opening a long script is
+    // not slowed by its check.
+    findings_.clear();
+    txtMacro_->markerDeleteAll(kErrorMarker);
+    txtMacro_->markerDeleteAll(kWarningMarker);
 }
 
 void EditWindow::clearHistory() {

@@ -46,7 +46,8 @@ public:
     void Timer1Timer();
     // The check: the text as apply would take it goes to the checker on the
     // check thread; the markers change when it is done (findingsShown). The
-    // debounce timer (CheckTimer) calls it; apply, loading and opening too.
+    // debounce timer (CheckTimer, restarted by every change of the text) calls
+    // it, and apply.
     void checkText();
 
     // Markers in the margin beside the line numbers: the one of a line's worst finding.

@@ -499,7 +499,6 @@ protected:
 TEST_F(EditCheckTest, TypedLinesAreMarkedAMomentAfterTypingStops) {
     w->show();
     text().setFocus();
-    waitForFindings();  // the opening's check of the empty script
     struct Case {
         QString typed;
         int marker;
@@ -591,26 +590,32 @@ TEST_F(EditCheckTest, TheMarginsTooltipIsTheLinesFindings) {
     EXPECT_EQ(hover(marker, middleOf(2) + static_cast<int>(height)), "");
 }
 
-TEST_F(EditCheckTest, OpeningLoadingAndApplyingCheckAtOnce) {
+TEST_F(EditCheckTest, OpeningAndLoadingDropTheOldMarkersAndApplyChecksAtOnce) {
     engine.setScriptSource({"WAIT (1)", "MOVE (1)"});
     w->show();
-    EXPECT_FALSE(checkTimer().isActive());  // no debounce: the check is under way
     waitForFindings();
     EXPECT_EQ(marker(1), kWarning);
 
-    writeBytes(path("bad.mvs"), "lclik (1, 2)\r\n");
+    writeBytes(path("bad.mvs"), "lclik (1, 2)\r\nWAIT (1)\r\n");
     dialogs.open = path("bad.mvs");
     w->SpeedButton3Click();
-    EXPECT_FALSE(checkTimer().isActive());
+    EXPECT_EQ(marker(1), 0);  // not the old text's marker on the new text's line
+    EXPECT_EQ(w->findingsTip(1), "");
     waitForFindings();
     EXPECT_EQ(marker(0), kError);
-    EXPECT_EQ(marker(1), 0);
 
     QTest::keyClicks(&text(), "x");
     w->cmdApplyMacrosClick();
-    EXPECT_FALSE(checkTimer().isActive());
+    EXPECT_FALSE(checkTimer().isActive());  // no debounce: the check is under way
     waitForFindings();
     EXPECT_EQ(w->findingsTip(0), "error: unknown keyword 'XLCLIK': the line does nothing");
+
+    text().setText("MOVE (1)");
+    waitForFindings();
+    w->cmdResetMacrosClick();
+    EXPECT_EQ(marker(0), 0);
+    waitForFindings();
+    EXPECT_EQ(marker(0), kError);
 }
 
 TEST_F(EditCheckTest, ScriptWideFindingsGoToTheFirstLineAndLinesBeyondTheTextAreLeftOut) {
@@ -627,7 +632,7 @@ TEST_F(EditCheckTest, ScriptWideFindingsGoToTheFirstLineAndLinesBeyondTheTextAre
 }
 
 TEST_F(EditCheckTest, AResultForTextChangedMeanwhileIsNotShown) {
-    // The opening's check waits until the text has changed under it.
+    // The first check waits until the text has changed under it.
     auto gate = std::make_shared<std::promise<void>>();
     std::shared_future<void> open = gate->get_future().share();
     auto first = std::make_shared<std::atomic<bool>>(true);
@@ -636,7 +641,8 @@ TEST_F(EditCheckTest, AResultForTextChangedMeanwhileIsNotShown) {
         return CheckScript(lines);
     };
     engine.setScriptSource({"lclik (1, 2)"});
-    w->show();  // its check is held at the gate
+    w->show();
+    w->checkText();  // held at the gate
     text().setText("WAIT (1)\nlclik (1, 2)");
     w->checkText();  // must wait for the one under way
     gate->set_value();
