@@ -8,13 +8,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -63,6 +67,66 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
+// The text control's text as script lines, as apply takes them.
+std::vector<std::string> ScriptLinesOf(std::string_view editorText) {
+    std::vector<std::string> lines = SplitEditorText(editorText);
+    for (std::string& line : lines) line = EditorToScriptBytes(line);
+    return lines;
+}
+
+// The two marker symbols, drawn to fit a line of text: a red disc with a white
+// cross for an error, an amber triangle with a black "!" for a warning.
+QImage markerImage(bool error, int lineHeight) {
+    const int side = std::clamp(lineHeight - 2, 9, 16);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, side - 1.0, side - 1.0);
+    const double m = side / 2.0;
+    if (error) {
+        p.setPen(QPen(QColor(0x9A, 0x10, 0x10), 1.0));
+        p.setBrush(QColor(0xE0, 0x24, 0x24));
+        p.drawEllipse(box);
+        p.setPen(QPen(Qt::white, std::max(1.5, side / 7.0), Qt::SolidLine, Qt::RoundCap));
+        const double d = side * 0.22;
+        p.drawLine(QPointF(m - d, m - d), QPointF(m + d, m + d));
+        p.drawLine(QPointF(m - d, m + d), QPointF(m + d, m - d));
+    } else {
+        QPainterPath triangle;
+        triangle.moveTo(m, box.top());
+        triangle.lineTo(box.right(), box.bottom());
+        triangle.lineTo(box.left(), box.bottom());
+        triangle.closeSubpath();
+        p.setPen(QPen(QColor(0x8A, 0x5A, 0x00), 1.0));
+        p.setBrush(QColor(0xFF, 0xC0, 0x20));
+        p.drawPath(triangle);
+        p.setPen(QPen(Qt::black, std::max(1.5, side / 8.0), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(m, side * 0.38), QPointF(m, side * 0.66));
+        p.drawPoint(QPointF(m, side * 0.82));
+    }
+    return image;
+}
+
+// A tooltip's lines as Qt shows them: long ones broken at spaces, the rest as
+// written (a tooltip wraps its words into a narrow box), the script's own text
+// escaped (a '<b>' in a line would otherwise make it rich text).
+QString tipHtml(const QString& tip) {
+    constexpr qsizetype kWidth = 80;
+    QStringList out;
+    for (QString line : tip.split(QLatin1Char('\n'))) {
+        while (line.size() > kWidth) {
+            qsizetype cut = line.lastIndexOf(QLatin1Char(' '), kWidth);
+            if (cut <= 2) cut = kWidth;  // no space after the indent: cut the word
+            out << line.left(cut);
+            line = QStringLiteral("  ") + line.mid(cut).trimmed();
+        }
+        out << line;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + out.join(QLatin1Char('\n')).toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint,
                             int x, int y) {
     QToolButton* b = makeButton(parent, name, QString(), hint, QRect(x, y, 25, 25));
@@ -96,7 +160,8 @@ EditWindow::EditWindow(EditorHost& host, EditorFileDialogs* dialogs, QWidget* pa
     FormResize();
 }
 
-EditWindow::~EditWindow() = default;
+// A check still running reads nothing of the window, but posts its result to it.
+EditWindow::~EditWindow() { checkThread_->waitForDone(); }
 
 void EditWindow::buildControls() {
     speedButton3_ = makeIconButton(this, "SpeedButton3", QStyle::SP_DialogOpenButton, "Загрузить сценарий", 4, kTop);
@@ -187,6 +252,115 @@ void EditWindow::configureText() {
     txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);
     txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCSETIGNORECASE, 1L);
     connect(txtMacro_, &QsciScintilla::SCN_CHARADDED, this, &EditWindow::charAdded);
+
+    // The checker's findings: a symbol margin right of the numbers, and a check
+    // half a second after the last change.
+    const int lineHeight = static_cast<int>(txtMacro_->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL));
+    const QImage errorMark = markerImage(true, lineHeight);
+    txtMacro_->markerDefine(errorMark, kErrorMarker);
+    txtMacro_->markerDefine(markerImage(false, lineHeight), kWarningMarker);
+    txtMacro_->setMarginType(kFindingMargin, QsciScintilla::SymbolMargin);
+    txtMacro_->setMarginMarkerMask(kFindingMargin, (1 << kErrorMarker) | (1 << kWarningMarker));
+    txtMacro_->setMarginWidth(kFindingMargin, errorMark.width() + 4);
+    txtMacro_->viewport()->installEventFilter(this);
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setObjectName(QStringLiteral("CheckTimer"));
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(500);
+    connect(checkTimer_, &QTimer::timeout, this, &EditWindow::checkText);
+    checkThread_ = std::make_unique<QThreadPool>();
+    checkThread_->setMaxThreadCount(1);
+    connect(txtMacro_, &QsciScintilla::textChanged, this, &EditWindow::textChanged);
+}
+
+void EditWindow::textChanged() {
+    ++textVersion_;
+    checkTimer_->start();
+}
+
+void EditWindow::checkText() {
+    checkTimer_->stop();
+    if (checking_) {  // one check at a time; the next starts when this one ends
+        checkAgain_ = true;
+        return;
+    }
+    checking_ = true;
+    const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    std::string text(bytes, static_cast<size_t>(length));
+    checkThread_->start([this, check = host_.scriptCheck(), text = std::move(text), version = textVersion_] {
+        std::vector<Finding> found;
+        try {
+            found = check(ScriptLinesOf(text));
+        } catch (const std::exception&) {
+            found.clear();  // out of memory: no markers rather than no editor
+        }
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found), version]() mutable { showFindings(std::move(found), version); },
+            Qt::QueuedConnection);
+    });
+}
+
+void EditWindow::showFindings(std::vector<Finding> findings, uint64_t version) {
+    checking_ = false;
+    if (checkAgain_ || version != textVersion_) {
+        // The text changed while it was checked: these lines may no longer be
+        // where the findings say. Check again now, or when the debounce ends.
+        checkAgain_ = false;
+        if (!checkTimer_->isActive()) checkText();
+        return;
+    }
+    for (Finding& f : findings) f.line = std::max(f.line, 1);
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    findings_ = std::move(findings);
+    txtMacro_->markerDeleteAll(kErrorMarker);
+    txtMacro_->markerDeleteAll(kWarningMarker);
+    const int lines = txtMacro_->lines();
+    for (size_t i = 0; i < findings_.size();) {
+        const int line = findings_[i].line;
+        bool error = false;
+        for (; i < findings_.size() && findings_[i].line == line; ++i) error = error || findings_[i].severity == Finding::Error;
+        if (line <= lines) txtMacro_->markerAdd(line - 1, error ? kErrorMarker : kWarningMarker);
+    }
+    Q_EMIT findingsShown();
+}
+
+QString EditWindow::findingsTip(int line) const {
+    const auto [first, last] = std::equal_range(findings_.begin(), findings_.end(), Finding{line + 1, {}, {}},
+                                                [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    QStringList tip;
+    for (auto f = first; f != last; ++f)
+        tip << (f->severity == Finding::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) +
+                   fromUtf8(ScriptBytesToEditor(f->message));
+    return tip.join(QLatin1Char('\n'));
+}
+
+int EditWindow::marginLineAt(QPoint pos) const {
+    QsciScintilla& t = *txtMacro_;
+    long margins = 0;
+    for (int m = 0; m <= kFindingMargin; ++m) margins += t.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+    if (pos.x() < 0 || pos.x() >= margins || pos.y() < 0) return -1;
+    const long height = std::max(1L, t.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL));
+    const long visual = t.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) + pos.y() / height;
+    const long last = t.lines() - 1;
+    const long shown = t.SendScintilla(QsciScintilla::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(last)) +
+                       t.SendScintilla(QsciScintilla::SCI_WRAPCOUNT, static_cast<unsigned long>(last));
+    if (visual >= shown) return -1;  // below the last line
+    return static_cast<int>(t.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visual)));
+}
+
+bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtMacro_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int line = marginLineAt(help->pos());
+        const QString tip = line < 0 ? QString() : findingsTip(line);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tipHtml(tip), txtMacro_->viewport());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditWindow::buildMenus() {
@@ -265,9 +439,7 @@ bool EditWindow::timerActive() const { return timer1_->isActive(); }
 std::vector<std::string> EditWindow::scriptText() const {
     const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
     const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    std::vector<std::string> lines = SplitEditorText(std::string_view(bytes, static_cast<size_t>(length)));
-    for (std::string& line : lines) line = EditorToScriptBytes(line);
-    return lines;
+    return ScriptLinesOf(std::string_view(bytes, static_cast<size_t>(length)));
 }
 
 void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepHistory) {
@@ -292,6 +464,12 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
         txtMacro_->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
     else
         clearHistory();
+    // A new text: the old findings go at once, the new ones come with the
+    // debounce (textChanged started it), so that opening a long script is
+    // not slowed by its check.
+    findings_.clear();
+    txtMacro_->markerDeleteAll(kErrorMarker);
+    txtMacro_->markerDeleteAll(kWarningMarker);
 }
 
 void EditWindow::clearHistory() {
@@ -303,6 +481,7 @@ void EditWindow::clearHistory() {
 void EditWindow::cmdApplyMacrosClick() {
     host_.applyScript(scriptText());
     txtMacro_->viewport()->update();
+    checkText();
 }
 
 void EditWindow::cmdResetMacrosClick() { setScriptText(host_.scriptSource()); }

@@ -2,10 +2,14 @@
 // The script editor window (frmEdit): a working copy of ScriptSource in a
 // colouring text control, template menus, file load and save, and live
 // readouts of the pointer's position, colour and window. Everything it needs
-// from the program comes through EditorHost and EditorFileDialogs.
+// from the program comes through EditorHost and EditorFileDialogs. A moment
+// after typing stops, the script checker runs over the text on a thread of its
+// own, and the lines it finds fault with get a marker beside their numbers,
+// their messages as the marker's tooltip.
 #include <QColor>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QThreadPool;
 class QTimer;
 class QToolButton;
 class QsciScintilla;
@@ -39,6 +44,20 @@ public:
     void SpeedButton3Click();  // load a file into the text
     void SpeedButton4Click();  // save the text to a file
     void Timer1Timer();
+    // The check: the text as apply would take it goes to the checker on the
+    // check thread; the markers change when it is done (findingsShown). The
+    // debounce timer (CheckTimer, restarted by every change of the text) calls
+    // it, and apply.
+    void checkText();
+
+    // Markers in the margin beside the line numbers: the one of a line's worst finding.
+    static constexpr int kErrorMarker = 0;
+    static constexpr int kWarningMarker = 1;
+    static constexpr int kFindingMargin = 1;
+    // The tooltip of a line's marker (line counted from 0, as in the text
+    // control): one "error: ..." or "warning: ..." line per finding; empty when
+    // the line has none. Findings about the whole script go to the first line.
+    QString findingsTip(int line) const;
 
     // Inserts whole lines (UTF-8) above the caret's line; the caret keeps its
     // line and column. Works while the window is hidden.
@@ -64,7 +83,12 @@ public:
     QString statusText(int panel) const;
     bool timerActive() const;
 
+Q_SIGNALS:
+    // The markers and tooltips show the findings of the text as it is now.
+    void findingsShown();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;  // tooltips over the margin
     void showEvent(QShowEvent* event) override;    // FormShow
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +100,9 @@ private:
     void configureText();
     void charAdded(int ch);
     void clearHistory();
+    void textChanged();
+    void showFindings(std::vector<Finding> findings, uint64_t version);
+    int marginLineAt(QPoint pos) const;  // the line beside a point of the margin, or -1
 
     EditorHost& host_;
     EditorFileDialogs* dialogs_;
@@ -101,6 +128,13 @@ private:
     QTimer* timer1_ = nullptr;
     QMenu* menus_[3] = {nullptr, nullptr, nullptr};
     bool reshowing_ = false;  // shown again after a change of window flags: no FormShow
+
+    QTimer* checkTimer_ = nullptr;
+    std::unique_ptr<QThreadPool> checkThread_;
+    uint64_t textVersion_ = 0;    // one more at every change of the text
+    bool checking_ = false;       // a check is running
+    bool checkAgain_ = false;     // the text was asked for again meanwhile
+    std::vector<Finding> findings_;  // shown: in line order, line 0 moved to 1
 };
 
 // The Qt file dialogs with the script filter; the save dialog asks before

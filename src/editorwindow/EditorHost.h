@@ -3,10 +3,17 @@
 // window can be built and tested without the engine, the desktop or real file
 // dialogs. Script text crosses here as Windows-1251 bytes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/Finding.h"
+
 namespace mrv::editor {
+
+// Checks a script given as its lines (Windows-1251 bytes). The window calls it
+// on a thread of its own, so it must read nothing that another thread changes.
+using ScriptCheck = std::function<std::vector<Finding>(const std::vector<std::string>& source)>;
 
 struct ScreenPoint {
     int32_t x = 0;
@@ -22,6 +29,8 @@ public:
     virtual std::vector<std::string> scriptSource() const = 0;
     virtual void applyScript(std::vector<std::string> source) = 0;
     virtual int32_t runState() const = 0;  // 0 idle, 1 playing, 2 recording
+    // The script checker, whose findings the window marks beside the lines.
+    virtual ScriptCheck scriptCheck() const = 0;
 
     // The readouts.
     virtual ScreenPoint cursorPos() = 0;

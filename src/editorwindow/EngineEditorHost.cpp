@@ -1,5 +1,6 @@
 #include "editorwindow/EngineEditorHost.h"
 
+#include "engine/Checker.h"
 #include "engine/Engine.h"
 #include "platform/Desktop.h"
 
@@ -11,6 +12,9 @@ std::vector<std::string> EngineEditorHost::scriptSource() const { return engine_
 void EngineEditorHost::applyScript(std::vector<std::string> source) { engine_.loadScript(std::move(source)); }
 
 int32_t EngineEditorHost::runState() const { return engine_.runState(); }
+
+// The checker keeps no state: safe on any thread, whatever the engine does meanwhile.
+ScriptCheck EngineEditorHost::scriptCheck() const { return CheckScript; }
 
 ScreenPoint EngineEditorHost::cursorPos() {
     const Point p = engine_.desktop().input.getCursorPos();

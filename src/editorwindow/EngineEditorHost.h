@@ -22,6 +22,7 @@ public:
     std::vector<std::string> scriptSource() const override;
     void applyScript(std::vector<std::string> source) override;
     int32_t runState() const override;
+    ScriptCheck scriptCheck() const override;
     ScreenPoint cursorPos() override;
     int32_t windowFromPoint(ScreenPoint p) override;
     bool windowMode() const override;

@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Finding.h"
+
 namespace mrv {
-
-struct Finding {
-    enum Severity { Error, Warning };
-    int line = 0;  // counted from 1; 0 for the script as a whole
-    Severity severity = Error;
-    std::string message;  // the script's own bytes (Windows-1251) may appear in it
-
-    bool operator==(const Finding&) const = default;
-};
 
 // Checks a script given as written (the lines of its file). Findings come in
 // line order.

@@ -3,14 +3,20 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 
@@ -18,6 +24,7 @@
 #include "editorwindow/EngineEditorHost.h"
 #include "editorwindow/ScriptLexer.h"
 #include "editor/ScriptTemplates.h"
+#include "engine/Checker.h"
 #include "engine/Engine.h"
 #include "ManualLoop.h"
 #include "core/QuietView.h"
@@ -449,6 +456,200 @@ TEST_F(EditWindowTest, AHugeLineIsShownWrapped) {
     w->show();
     EXPECT_FALSE(text().viewport()->grab().isNull());
     EXPECT_EQ(w->scriptText(), engine.scriptSource());
+}
+
+// The checker's findings beside the text.
+class EditCheckTest : public EditWindowTest {
+protected:
+    // The engine's host with a checker of the test's choosing.
+    struct CheckHost : EngineEditorHost {
+        using EngineEditorHost::EngineEditorHost;
+        ScriptCheck check;
+        ScriptCheck scriptCheck() const override { return check ? check : EngineEditorHost::scriptCheck(); }
+    };
+    CheckHost checkHost{engine};
+
+    void SetUp() override {
+        w = std::make_unique<EditWindow>(checkHost, &dialogs);
+        spy = std::make_unique<QSignalSpy>(w.get(), &EditWindow::findingsShown);
+    }
+    std::unique_ptr<QSignalSpy> spy;
+    QTimer& checkTimer() { return *w->findChild<QTimer*>("CheckTimer"); }
+    // Waits for the next findings shown (the debounce included), however slow the machine.
+    void waitForFindings() {
+        spy->clear();
+        ASSERT_TRUE(spy->wait(20000));
+    }
+    int marker(int line) { return text().markersAtLine(line); }
+    // Types like a keyboard; QTest types ASCII only, so other letters come as key events with their text.
+    void type(const QString& typed) {
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(&text(), c.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&text(), &press);
+            }
+        }
+    }
+    static constexpr int kError = 1 << EditWindow::kErrorMarker;
+    static constexpr int kWarning = 1 << EditWindow::kWarningMarker;
+};
+
+TEST_F(EditCheckTest, TypedLinesAreMarkedAMomentAfterTypingStops) {
+    w->show();
+    text().setFocus();
+    struct Case {
+        QString typed;
+        int marker;
+        QString tip;
+    } cases[] = {
+        // The message carries the script's Windows-1251 bytes: shown as the editor shows them.
+        {"Ждать (1)", kError, "error: unknown keyword 'Ждать': the line does nothing"},
+        {"MOVE (1)", kWarning, "warning: MOVE reads 2 arguments and has 1: each missing one reads as -1"},
+        {"WAIT (1)", 0, ""},
+    };
+    for (const Case& c : cases) {
+        text().selectAll();
+        type(c.typed);
+        // A moment after the last key, not at each one.
+        EXPECT_TRUE(checkTimer().isActive()) << c.typed.toStdString();
+        EXPECT_TRUE(checkTimer().isSingleShot());
+        EXPECT_EQ(checkTimer().interval(), 500);
+        waitForFindings();
+        EXPECT_EQ(text().text(), c.typed);
+        EXPECT_EQ(marker(0), c.marker) << c.typed.toStdString();
+        EXPECT_EQ(w->findingsTip(0), c.tip);
+    }
+}
+
+TEST_F(EditCheckTest, FixingALineClearsItsMarkerAndAnErrorOutranksAWarning) {
+    w->show();
+    text().setText("WAIT (1)\nlclik (1, 2)\nLCLICK (x, 2) junk\nWAIT (1)");
+    waitForFindings();
+    EXPECT_EQ(marker(0), 0);
+    EXPECT_EQ(marker(1), kError);
+    EXPECT_EQ(marker(2), kError);  // a warning too, but one marker: the error's
+    EXPECT_EQ(marker(3), 0);
+    EXPECT_EQ(w->findingsTip(2), "warning: text after ')' is ignored: 'junk'\n"
+                                 "error: 'X' is not a valid integer: the run stops at this line");
+    // Lines typed above move the markers with their lines at once, and the check agrees.
+    text().setCursorPosition(0, 0);
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_EQ(marker(2), kError);
+    waitForFindings();
+    EXPECT_EQ(marker(2), kError);
+    EXPECT_EQ(marker(3), kError);
+    // Fixed in place, letter by letter: no marker, no tip.
+    text().setCursorPosition(2, 4);
+    QTest::keyClicks(&text(), "c");
+    text().SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);  // the list of commands it offers
+    text().setCursorPosition(3, 9);
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    QTest::keyClicks(&text(), "1");
+    text().setCursorPosition(3, 18);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&text(), Qt::Key_Backspace);
+    waitForFindings();
+    EXPECT_EQ(text().text(), "\nWAIT (1)\nlclick (1, 2)\nLCLICK (1, 2)\nWAIT (1)");
+    for (int line = 0; line < 5; ++line) {
+        EXPECT_EQ(marker(line), 0) << line;
+        EXPECT_EQ(w->findingsTip(line), "") << line;
+    }
+}
+
+TEST_F(EditCheckTest, TheMarginsTooltipIsTheLinesFindings) {
+    w->show();
+    // A first line long enough to wrap: the margin's rows are then no longer the text's lines.
+    text().setText(QString("// ") + QString(300, 'w') + "\nMOVE (1)\nWAIT (1)");
+    waitForFindings();
+    QWidget* viewport = text().viewport();
+    viewport->grab();
+    ASSERT_GT(text().SendScintilla(QsciScintilla::SCI_WRAPCOUNT, 0UL), 1);
+    const long numbers = text().SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0UL);
+    const long height = text().SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL);
+    const auto middleOf = [&](int line) {
+        const long start = text().SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        return static_cast<int>(text().SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start) + height / 2);
+    };
+    const auto hover = [&](int x, int y) {
+        QToolTip::hideText();  // gone a moment later
+        QDeadlineTimer gone(20000);
+        while (QToolTip::isVisible() && !gone.hasExpired()) QTest::qWait(10);
+        QHelpEvent help(QEvent::ToolTip, QPoint(x, y), viewport->mapToGlobal(QPoint(x, y)));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // On the marker and on the line's number: the message; in the text, on a
+    // clean line (the wrapped one's last row too) and below the last line: none.
+    const int marker = static_cast<int>(numbers) + 3;
+    EXPECT_TRUE(hover(marker, middleOf(1)).contains("MOVE reads 2 arguments"));
+    EXPECT_TRUE(hover(2, middleOf(1)).contains("MOVE reads 2 arguments"));
+    EXPECT_EQ(hover(static_cast<int>(numbers) + 60, middleOf(1)), "");
+    EXPECT_EQ(hover(marker, middleOf(1) - static_cast<int>(height)), "");
+    EXPECT_EQ(hover(marker, middleOf(2)), "");
+    EXPECT_EQ(hover(marker, middleOf(2) + static_cast<int>(height)), "");
+}
+
+TEST_F(EditCheckTest, OpeningAndLoadingDropTheOldMarkersAndApplyChecksAtOnce) {
+    engine.setScriptSource({"WAIT (1)", "MOVE (1)"});
+    w->show();
+    waitForFindings();
+    EXPECT_EQ(marker(1), kWarning);
+
+    writeBytes(path("bad.mvs"), "lclik (1, 2)\r\nWAIT (1)\r\n");
+    dialogs.open = path("bad.mvs");
+    w->SpeedButton3Click();
+    EXPECT_EQ(marker(1), 0);  // not the old text's marker on the new text's line
+    EXPECT_EQ(w->findingsTip(1), "");
+    waitForFindings();
+    EXPECT_EQ(marker(0), kError);
+
+    QTest::keyClicks(&text(), "x");
+    w->cmdApplyMacrosClick();
+    EXPECT_FALSE(checkTimer().isActive());  // no debounce: the check is under way
+    waitForFindings();
+    EXPECT_EQ(w->findingsTip(0), "error: unknown keyword 'XLCLIK': the line does nothing");
+
+    text().setText("MOVE (1)");
+    waitForFindings();
+    w->cmdResetMacrosClick();
+    EXPECT_EQ(marker(0), 0);
+    waitForFindings();
+    EXPECT_EQ(marker(0), kError);
+}
+
+TEST_F(EditCheckTest, ScriptWideFindingsGoToTheFirstLineAndLinesBeyondTheTextAreLeftOut) {
+    checkHost.check = [](const std::vector<std::string>&) {
+        return std::vector<Finding>{{3, Finding::Error, "three"}, {0, Finding::Warning, "whole"}, {9, Finding::Error, "nine"}};
+    };
+    w->show();
+    text().setText("a\nb\nc");
+    waitForFindings();
+    EXPECT_EQ(marker(0), kWarning);
+    EXPECT_EQ(w->findingsTip(0), "warning: whole");
+    EXPECT_EQ(marker(2), kError);
+    EXPECT_EQ(w->findingsTip(2), "error: three");
+}
+
+TEST_F(EditCheckTest, AResultForTextChangedMeanwhileIsNotShown) {
+    // The first check waits until the text has changed under it.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    checkHost.check = [open, first](const std::vector<std::string>& lines) {
+        if (first->exchange(false)) open.wait();
+        return CheckScript(lines);
+    };
+    engine.setScriptSource({"lclik (1, 2)"});
+    w->show();
+    w->checkText();  // held at the gate
+    text().setText("WAIT (1)\nlclik (1, 2)");
+    w->checkText();  // must wait for the one under way
+    gate->set_value();
+    // Shown, the first check's finding would mark line 1 of the old text: now "WAIT (1)".
+    waitForFindings();
+    EXPECT_EQ(marker(0), 0);
+    EXPECT_EQ(marker(1), kError);
 }
 
 }  // namespace
