@@ -404,7 +404,12 @@ keymap_after_signals() {
             grep -qF 'запущено' out && break
             sleep 0.05
         done
-        grep -qF 'запущено' out || { kill -9 "$pid"; die "run $n did not start: $(head -c 200 err)"; }
+        if ! grep -qF 'запущено' out; then
+            local state="it had ended"
+            kill -0 "$pid" 2>/dev/null && state="it was still running"
+            kill -9 "$pid" 2>/dev/null
+            die "run $n ($args) did not start within 60 s ($state); out: $(head -c 200 out); err: $(head -c 200 err)"
+        fi
         sleep "$(printf '0.%03d' $((RANDOM % 200)))"
         sigs=0
         for ((i = 0; i < 600; i++)); do
