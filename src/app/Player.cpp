@@ -26,6 +26,7 @@
 #include "platform/HotkeyNames.h"
 #include "platform/OpenDesktop.h"
 #include "platform/posix/HotkeyPump.h"
+#include "platform/posix/PulseSound.h"
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
@@ -247,10 +248,16 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    const AppPaths paths = ProgramPaths();
+    // The real desktop's sounds. Declared before the backend, which calls it; at
+    // the exit it lets the last sound (the stop sound) play out for a moment.
+    PulseSound sounds(paths.share + "sound/beep.wav");
+
     // A dry run fakes the desktop and prints every call; otherwise the X display is driven.
     std::mutex io;
     DesktopOptions options;
     options.dryRun = o.dryRun;
+    if (!o.dryRun) options.playSound = [&sounds](const std::string& path) { sounds.play(path); };
     if (o.dryRun) {
         options.trace = [&](const PlatformCall& c) {
             std::lock_guard lock(io);
@@ -271,7 +278,6 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
-    const AppPaths paths = ProgramPaths();
     int status = 0;
     {
         Engine engine(desktop, loop, view, paths.data, paths.share);
