@@ -201,9 +201,7 @@ PulseSound::~PulseSound() {
 void PulseSound::close() {
     {
         std::lock_guard lock(mutex_);
-        if (closing_) return;
         closing_ = true;
-        cutAt_ = std::chrono::steady_clock::now() + playOutAtExit_;
     }
     wake_.notify_all();
 }
@@ -232,9 +230,10 @@ void PulseSound::run() {
     }
 }
 
-bool PulseSound::interrupted() {
+bool PulseSound::interrupted(bool& closing) {
     std::lock_guard lock(mutex_);
-    return pending_ || (closing_ && std::chrono::steady_clock::now() >= cutAt_);
+    closing = closing_;
+    return pending_.has_value();
 }
 
 void PulseSound::playOne(const std::string& path) {
@@ -249,11 +248,16 @@ void PulseSound::playOne(const std::string& path) {
         return;
     }
     refused_ = false;
-    // Pieces of 20 ms: a newer sound is noticed between two of them.
+    // Pieces of 20 ms: a newer sound or the exit is noticed between two of them.
     const size_t frames = std::max<size_t>(source->format.rate / 50, 64);
     std::vector<int16_t> buffer(frames * source->format.channels);
+    // At the exit the sound goes on for playOutAtExit_ more of its length, counted
+    // in frames: the server takes them as fast as it plays them, however busy the machine.
+    const uint64_t graceFrames = uint64_t{source->format.rate} * static_cast<uint64_t>(playOutAtExit_.count()) / 1000;
+    uint64_t framesAfterClose = 0;
     for (;;) {
-        if (interrupted()) {
+        bool closing = false;
+        if (interrupted(closing) || (closing && framesAfterClose >= graceFrames)) {
             output_->cut();
             return;
         }
@@ -263,6 +267,7 @@ void PulseSound::playOne(const std::string& path) {
             output_->cut();
             return;
         }
+        if (closing) framesAfterClose += n;
     }
     output_->finish();
 }

@@ -47,7 +47,7 @@ public:
     static constexpr std::chrono::milliseconds kRetryAfter{1000};
 
     // defaultSound: a file played in place of one that cannot be read.
-    // playOutAtExit: how long destruction lets the last sound go on before cutting it.
+    // playOutAtExit: how much more of the sound playing destruction lets play before cutting it.
     explicit PulseSound(std::string defaultSound, std::unique_ptr<SoundOutput> output = MakePulseOutput(),
                         std::chrono::milliseconds playOutAtExit = kPlayOutAtExit);
     ~PulseSound();
@@ -56,14 +56,15 @@ public:
 
     // Returns at once; the sound starts on the player's thread, cutting off the one playing.
     void play(const std::string& path);
-    // Returns at once: later sounds are dropped, the one playing is cut after the
-    // exit's grace. The destructor does this and waits for the thread.
+    // Returns at once: later sounds are dropped, the one playing (or about to)
+    // is cut after playOutAtExit more of it. The destructor does this and waits
+    // for the thread.
     void close();
 
 private:
     void run();
     void playOne(const std::string& path);
-    bool interrupted();  // a newer sound is waiting, or the exit's grace is over
+    bool interrupted(bool& closing);  // a newer sound is waiting; closing: the exit has begun
 
     const std::string defaultSound_;
     const std::unique_ptr<SoundOutput> output_;
@@ -73,7 +74,6 @@ private:
     std::condition_variable wake_;
     std::optional<std::string> pending_;  // the newest sound not started yet
     bool closing_ = false;
-    std::chrono::steady_clock::time_point cutAt_;  // when closing: the end of the grace
     std::chrono::steady_clock::time_point refusedAt_{};
     bool refused_ = false;                          // the output refused a stream at refusedAt_
     std::thread thread_;                            // started by the first sound
