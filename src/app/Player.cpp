@@ -26,6 +26,7 @@
 #include "platform/OpenDesktop.h"
 #ifndef _WIN32
 #include "platform/posix/HotkeyPump.h"
+#include "platform/posix/PulseSound.h"
 #endif
 #include "scheduler/ScheduleFile.h"
 
@@ -255,10 +256,21 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    const AppPaths paths = ProgramPaths();
+    // The real desktop's sounds (on Windows the backend's own, PlaySoundW). Declared
+    // before the backend, which calls it; at the exit it lets the last sound (the
+    // stop sound) play out for a moment.
+#ifndef _WIN32
+    PulseSound sounds(paths.share + "sound/beep.wav");
+#endif
+
     // A dry run fakes the desktop and prints every call; otherwise the X display is driven.
     std::mutex io;
     DesktopOptions options;
     options.dryRun = o.dryRun;
+#ifndef _WIN32
+    if (!o.dryRun) options.playSound = [&sounds](const std::string& path) { sounds.play(path); };
+#endif
     if (o.dryRun) {
         options.trace = [&](const PlatformCall& c) {
             std::lock_guard lock(io);
@@ -279,7 +291,6 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     StdLoop loop;
     PlayerView view(o, loop, out, err, io);
-    const AppPaths paths = ProgramPaths();
     int status = 0;
     {
         Engine engine(desktop, loop, view, paths.data, paths.share);

@@ -73,7 +73,7 @@ debian_package() {
     [[ -n $deb ]] || die "no .deb built"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libx11-6 libxtst6 libqt6widgets6 libc6; do
+    for lib in libx11-6 libxtst6 libqt6widgets6 libc6 libpulse0 libsndfile1; do
         grep -q "$lib" <<<"$depends" || die "Depends lacks $lib: $depends"
     done
     dpkg-deb -x "$deb" "$H/root" || die "dpkg-deb -x fails"
