@@ -307,8 +307,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().WindowMode = true;
             engine.windowMode().TargetWindow = *o.window;
         }
-        engine.loadScript(std::move(source));
-        engine.setScriptSource({});  // only the executed lines are needed here: half the memory
+        engine.loadScript(std::move(source), Engine::KeepSource::No);  // only the executed lines are needed here
         Recorder recorder(engine, loop, paths.libs + kHookLibraryName);
 
         // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM and

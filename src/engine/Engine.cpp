@@ -24,12 +24,19 @@ Engine::~Engine() {
     for (auto& w : retired_) w->join();
 }
 
-void Engine::loadScript(std::vector<std::string> source) {
-    scriptLines_.clear();
-    scriptLines_.reserve(source.size());
-    for (const auto& line : source) scriptLines_.push_back(StripSpaces(line));
+void Engine::loadScript(std::vector<std::string> source, KeepSource keep) {
+    if (keep == KeepSource::No) {
+        for (auto& line : source) line = StripSpaces(line);
+        scriptLines_ = std::move(source);
+        scriptSource_.clear();
+        scriptSource_.shrink_to_fit();
+    } else {
+        scriptLines_.clear();
+        scriptLines_.reserve(source.size());
+        for (const auto& line : source) scriptLines_.push_back(StripSpaces(line));
+        scriptSource_ = std::move(source);
+    }
     scriptLinesChanged();
-    scriptSource_ = std::move(source);
     ShowLineCount();
 }
 

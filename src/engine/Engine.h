@@ -39,8 +39,11 @@ public:
     const std::vector<std::string>& scriptSource() const { return scriptSource_; }
     // The one way a script is loaded (file, player, tests): the source is kept,
     // each line is executed without its spaces outside quotes, and the line
-    // count is shown ("Всего строк: N").
-    void loadScript(std::vector<std::string> source);
+    // count is shown ("Всего строк: N"). A program that never shows or saves the
+    // source (the player) passes KeepSource::No: the lines are then stripped in
+    // place and no second copy of the script is ever made.
+    enum class KeepSource { Yes, No };
+    void loadScript(std::vector<std::string> source, KeepSource keep = KeepSource::Yes);
     // The executed lines alone, taken as they are (scheduler, recorder).
     void setScriptLines(std::vector<std::string> lines) {
         scriptLines_ = std::move(lines);

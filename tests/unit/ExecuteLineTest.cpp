@@ -69,6 +69,18 @@ TEST_F(ExecuteLineTest, ArgumentCountsDecideWhetherALineRuns) {
     }
 }
 
+TEST_F(ExecuteLineTest, ALoadWithoutTheSourceExecutesTheSameLines) {
+    // The player keeps no source: the lines are stripped in place, as a load strips them.
+    const std::vector<std::string> source{"  LCLICK (1, 2)", "KEYSTRING(\"a b\", 5)", "", "// x y"};
+    engine->loadScript(source);
+    const std::vector<std::string> kept = engine->scriptLines();
+    EXPECT_EQ(engine->scriptSource(), source);
+    engine->loadScript(source, Engine::KeepSource::No);
+    EXPECT_EQ(engine->scriptLines(), kept);
+    EXPECT_TRUE(engine->scriptSource().empty());
+    EXPECT_EQ(view.status[1], "Всего строк: 4");
+}
+
 TEST_F(ExecuteLineTest, LinesThatKeepTheirSpacesAreTakenAsWritten) {
     // Lines put into the script without a load (as the scheduler does) keep spaces.
     platform.setCursor({5, 5});
