@@ -55,7 +55,9 @@ morvane_layer(morvane_unit_tests app)
 target_link_libraries(morvane_unit_tests PRIVATE morvane_recorder morvane_editor morvane_scheduler morvane_appconfig
                       morvane_hotkeys morvane_desktop morvane_fake morvane_testdoubles gtest gtest_main)
 target_compile_definitions(morvane_unit_tests PRIVATE MORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-add_test(NAME win_unit COMMAND morvane_unit_tests)
+# Five rounds in one process (one Wine start): a lost wake-up in the worker's
+# hand-over shows as a hang or a failure in some round.
+add_test(NAME win_unit COMMAND morvane_unit_tests --gtest_repeat=5 --gtest_brief=1)
 set_tests_properties(win_unit PROPERTIES LABELS unit TIMEOUT 300)
 
 # The backend's own checks that need no display.
