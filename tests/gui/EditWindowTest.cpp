@@ -19,6 +19,7 @@
 #include <future>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "GuiTestSupport.h"
 #include "editorwindow/EngineEditorHost.h"
@@ -650,6 +651,28 @@ TEST_F(EditCheckTest, AResultForTextChangedMeanwhileIsNotShown) {
     waitForFindings();
     EXPECT_EQ(marker(0), 0);
     EXPECT_EQ(marker(1), kError);
+}
+
+TEST_F(EditCheckTest, ClosingTheWindowDuringACheckWaitsForItAndDropsItsResult) {
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    auto started = std::make_shared<std::promise<void>>();
+    checkHost.check = [open, started](const std::vector<std::string>& lines) {
+        started->set_value();
+        open.wait();
+        return CheckScript(lines);
+    };
+    w->show();
+    text().setText("lclik (1, 2)");
+    w->checkText();
+    started->get_future().wait();  // the check is under way on its thread
+    // The gate opens while the window is being destroyed (or just before): the
+    // destructor waits for the check, and its result must find no window.
+    std::thread opener([gate] { gate->set_value(); });
+    w.reset();
+    opener.join();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace
