@@ -313,7 +313,7 @@ void frmMain::buildWidgets() {
     rbLimit = new QRadioButton("N количество раз", runBox);
     named(rbLimit, "rbLimit")->setGeometry(8, 44, 140, 22);
     txtLimit = new QLineEdit("1", runBox);
-    named(txtLimit, "txtLimit")->setGeometry(150, 44, 50, 22);
+    named(txtLimit, "txtLimit")->setGeometry(150, 44, 104, 22);  // as wide as the row below: room for ten digits
     rbTimer = new QRadioButton("через интервал", runBox);
     named(rbTimer, "rbTimer")->setGeometry(8, 70, 140, 22);
     txtEachValue = new QLineEdit("5", runBox);
