@@ -71,7 +71,7 @@ public:
         cut();
         api_ = PulseApi::Get();
         if (!api_) return false;
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, format.rate, static_cast<uint8_t>(format.channels)};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, format.rate, static_cast<uint8_t>(format.channels)};
         // A short buffer (0.1 s), so that a cut or the end of a sound is heard at once.
         const uint32_t bytesPerSecond = format.rate * format.channels * 2;
         pa_buffer_attr attr{};
@@ -81,7 +81,7 @@ public:
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
         int error = 0;
-        stream_ = api_->simpleNew(nullptr, "Morvane", PA_STREAM_PLAYBACK, nullptr, "sound", &spec, nullptr, &attr,
+        stream_ = api_->simpleNew(nullptr, "Morvane", PA_STREAM_PLAYBACK, nullptr, "sound", &sampleFormat, nullptr, &attr,
                                   &error);
         bytesPerFrame_ = format.channels * 2;
         return stream_ != nullptr;
