@@ -134,13 +134,20 @@ cyrillic_folder() {
 }
 check "files: a script, log.txt and screens/ in a Cyrillic folder" cyrillic_folder
 
+# start_until_balloon ARG...: morvane.exe in the background with balloons shown
+# (they are printed), waiting for its first one: the run or recording is under
+# way. Sets BG to its process.
+start_until_balloon() {
+    printf '[window]\r\nhints=1\r\n' >"$H/config.ini"
+    MORVANE_HOME="$(winpath "$H")" timeout -k 5 120 "$WINE_RUN" "$M" "$@" >"$H/out" 2>"$H/err" &
+    BG=$!
+    until_true 60 grep -q 'Balloon' "$H/out" || die "it did not start: $(cat "$H/out" "$H/err")"
+}
+
 # Recording: the sender's input between the start (the balloon) and Ctrl+C.
 record_and_play_back() {
-    printf '[window]\r\nhints=1\r\n' >"$H/config.ini"
-    MORVANE_HOME="$(winpath "$H")" timeout -k 5 120 "$WINE_RUN" "$M" --record "$(winpath "$H/rec.mvs")" \
-        >"$H/out" 2>"$H/err" &
-    local rec=$!
-    until_true 60 grep -q 'Balloon' "$H/out" || die "recording did not start: $(cat "$H/out" "$H/err")"
+    start_until_balloon --record "$(winpath "$H/rec.mvs")"
+    local rec=$BG
     wine_run "$BIN/mrv_sendinput.exe" move 150 160 ldown lup move 200 180 rdown rup key 65 key 39 \
         </dev/null >"$H/send.out" 2>&1 || die "SendInput failed: $(cat "$H/send.out")"
     kill -INT "$rec"
@@ -164,12 +171,9 @@ check "record: SendInput from another program is recorded (Ctrl+C ends it) and p
 # The stop hotkey: RegisterHotKey on a thread of the player's own; Wine's server
 # matches it against input from SendInput as Windows does.
 stop_key() {
-    printf '[window]\r\nhints=1\r\n' >"$H/config.ini"
     script s.mvs 'MOVE(100,100)' 'WAITMS(20)' 'MOVE(200,200)' 'GOTO(1)'
-    MORVANE_HOME="$(winpath "$H")" timeout -k 5 120 "$WINE_RUN" "$M" --play "$(winpath "$H/s.mvs")" \
-        --stop-key ctrl+F12 >"$H/out" 2>"$H/err" &
-    local run=$!
-    until_true 60 grep -q 'Balloon' "$H/out" || die "the run did not start: $(cat "$H/out" "$H/err")"
+    start_until_balloon --play "$(winpath "$H/s.mvs")" --stop-key ctrl+F12
+    local run=$BG
     wine_run "$BIN/mrv_sendinput.exe" down 17 key 123 up 17 </dev/null >"$H/send.out" 2>&1 ||
         die "SendInput failed: $(cat "$H/send.out")"
     wait "$run"
