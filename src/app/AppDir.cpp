@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "core/FilePath.h"
+#ifndef MORVANE_LIBDIR
+#error "MORVANE_LIBDIR is set by the build"
+#endif
 #ifdef _WIN32
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinText.h"
@@ -83,7 +86,7 @@ AppPaths PathsFor(const std::string& exeDir, const char* morvaneHome, const char
     AppPaths p;
     const std::string prefix = installPrefix(exeDir);
     p.installed = !prefix.empty();
-    p.libs = p.installed ? prefix + "lib/morvane/" : withSlash(exeDir);
+    p.libs = p.installed ? prefix + MORVANE_LIBDIR : withSlash(exeDir);
     if (morvaneHome && *morvaneHome) {
         p.config = p.data = p.share = withSlash(morvaneHome);
     } else if (p.installed) {
