@@ -17,7 +17,8 @@ if [[ -z "${BUILD:-}" || ! -d "$BUILD" ]]; then
 fi
 BUILD=$(realpath "$BUILD")
 PACKAGE_BUILD=${PACKAGE_BUILD:-$BUILD/../package}
-README=$(realpath "$(dirname "$0")/../../README.md")
+TESTS=$(realpath "$(dirname "$0")")
+README=$TESTS/../../README.md
 ROOT=$(mktemp -d)
 trap 'rm -rf "$ROOT"' EXIT
 
@@ -147,7 +148,8 @@ manual_page() {
     for section in SYNOPSIS OPTIONS SCRIPTS 'THE STOP KEY' 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES; do
         grep -qx "$section" "$H/man" || die "no $section section"
     done
-    grep -q MORVANE_HOME "$H/man" && grep -q help.html "$H/man" || die "MORVANE_HOME or help.html missing"
+    grep -q MORVANE_HOME "$H/man" || die "MORVANE_HOME missing"
+    grep -q help.html "$H/man" || die "no pointer to help.html"
     # The options the page describes (the item tags of OPTIONS) are those --help lists.
     awk '/^OPTIONS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on && /^       -/' "$H/man" | long_options >"$H/man.opts"
     "$DEB_ROOT/usr/bin/morvane" --help | long_options >"$H/help.opts"
@@ -176,19 +178,9 @@ fish_complete() {
 }
 
 # zsh_complete LINE: the command line after one Tab in an interactive zsh with
-# the installed completion on its fpath (Ctrl+X prints the line between < >).
+# the installed completion on its fpath.
 zsh_complete() {
-    timeout 20 zsh -f -c '
-        zmodload zsh/zpty
-        zpty z zsh -f -i
-        zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D; PROMPT=
-            show() { print -r -- \"<\$BUFFER>\" }; zle -N show; bindkey \"^X\" show"
-        zpty -w -n z "$2"$'"'"'\t\x18'"'"'
-        out=
-        while zpty -r -t z line || sleep 0.1; do out+=$line; [[ $out == *"<$2"*">"* ]] && break; done
-        zpty -d z
-        out=${out##*<}
-        print -r -- "${out%%>*}"' _ "$DEB_ROOT/usr/share/zsh/vendor-completions" "$1"
+    timeout 20 zsh -f "$TESTS/zsh_complete.zsh" "$DEB_ROOT/usr/share/zsh/vendor-completions" "$1"
 }
 
 completions() {
