@@ -306,6 +306,8 @@ std::string checkRecord(const Given& g) {
 std::string checkPlay(const Given& g, PlayerOptions& o) {
     if (g.has("--moves") || g.has("--seconds")) return "--moves and --seconds go with --record";
     if (g.has("--times") + g.has("--repeat") + g.has("--every") > 1) return "choose one of --times, --repeat and --every";
+    if (g.options.empty() && g.operands.empty() && g.bare.size() > 1)  // morvane a.mvs b.mvs
+        return "one script at a time: " + QuoteText(g.bare[1]) + " is one too many";
     if (!g.bare.empty())
         return QuoteText(g.bare.front()) + " is not an option: a script to play goes after --play (or after --)";
     for (const std::string& f : g.operands) {

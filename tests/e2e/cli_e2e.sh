@@ -164,6 +164,7 @@ check "--window 0x-5 is refused" convention 2 'morvane: --window needs a handle 
 check "--window '0x 5' is refused" convention 2 'morvane: --window needs a handle in decimal or 0x hex' \
     --play s.mvs --dry-run --window '0x 5'
 check "a file before --check" convention 2 'morvane: --check comes first: morvane --check FILE...' ok.mvs --check
+check "two scripts for the windows" convention 2 "morvane: one script at a time: 'ok.mvs' is one too many" s.mvs ok.mvs
 check "a file before options" convention 2 \
     "morvane: 'ok.mvs' is not an option: a script to play goes after --play (or after --)" ok.mvs --dry-run
 check "--stop-key ctrl+F5 warns that Alt stops it" convention 0 \
