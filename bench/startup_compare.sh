@@ -86,7 +86,7 @@ verdict() { awk -v v="$1" -v g="$2" -v dir="$3" 'BEGIN {
 echo
 printf '%-44s %12s %12s %8s %8s %s\n' "benchmark (medians)" "morvane" "xdotool" "ratio" "goal" ""
 printf '%-44s %12s %12s %8s %8s %s\n' "start to exit, one MOVE (morvane / xdotool)" "$(ms "$m1")" "$(ms "$x1")" \
-    "$start_ratio" "<= 1.5" "$(verdict "$start_ratio" 1.5 le)"
+    "$start_ratio" "<= 1.2" "$(verdict "$start_ratio" 1.2 le)"
 printf '%-44s %12s %12s %8s %8s %s\n' "10 000 MOVE lines (xdotool / morvane time)" "$(ms "$m2")" "$(ms "$x2")" \
     "$move_speedup" ">= 2" "$(verdict "$move_speedup" 2 ge)"
 printf '%-44s %12s %12s %8s\n' "CPU (user + system), one MOVE" "$(ms "$cm1")" "$(ms "$cx1")" "$(ratio "$cm1" "$cx1")"

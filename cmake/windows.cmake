@@ -50,6 +50,7 @@ add_executable(morvane_unit_tests
   tests/unit/CheckerTest.cpp
   tests/unit/ScriptTokenizerTest.cpp
   tests/unit/ScriptTemplatesTest.cpp
+  tests/unit/StopCompletionTest.cpp
 )
 morvane_layer(morvane_unit_tests app)
 target_link_libraries(morvane_unit_tests PRIVATE morvane_recorder morvane_editor morvane_scheduler morvane_appconfig

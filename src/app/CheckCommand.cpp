@@ -1,9 +1,5 @@
 #include "app/CheckCommand.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 
 #include "core/TextLines.h"
@@ -14,18 +10,11 @@
 namespace mrv {
 namespace {
 
-// Larger files are no scripts anyone wrote; reading them whole would only tie up memory.
-constexpr long long kMaxScriptBytes = 256LL * 1024 * 1024;
 // Past this many findings a file is surely no script: the rest are counted, not listed.
 constexpr size_t kMaxListed = 200;
 
-// Empty when the file was read, else why not.
+// Empty when the file was read, else why not: the player's reasons in its words.
 std::string readScript(const std::string& path, std::vector<std::string>& lines) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_size > kMaxScriptBytes) return "larger than 256 MB, too large for a script";
     std::string why;
     if (!ReadScriptFile(path, lines, &why)) return why.empty() ? "cannot be read" : why;
     return {};

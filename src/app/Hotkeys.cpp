@@ -39,6 +39,12 @@ std::vector<uint32_t> StopHotkeyVariants(uint32_t stopCode) {
     return out;
 }
 
+bool ClashesWithConsoleSwitch(uint32_t code) {
+    constexpr uint32_t kF1 = 0x70, kF12 = 0x7B;  // virtual-key codes
+    const uint32_t key = code & kHotkeyKeyMask;
+    return (code & kHotkeyCtrl) != 0 && key >= kF1 && key <= kF12;
+}
+
 uint32_t PlayerStopCode(const std::optional<std::string>& stopKeyOption, const HotkeyKeyNames& ini) {
     if (stopKeyOption) return HotkeyTextToCode(*stopKeyOption);
     return HotkeyTextToCode(ComposeHotkeyText(ini.stop, ini.ctrl, ini.alt));

@@ -37,6 +37,11 @@ std::string ComposeHotkeyText(const std::string& keyName, int32_t ctrl, int32_t 
 // while a script holds any of those down. Empty for the code 0.
 std::vector<uint32_t> StopHotkeyVariants(uint32_t stopCode);
 
+// Whether X takes the combination for itself while Alt is held too: Ctrl with
+// F1...F12 (Ctrl+Alt+F1...F12 switch consoles), so such a stop key cannot end
+// a script that holds Alt down.
+bool ClashesWithConsoleSwitch(uint32_t code);
+
 // The command-line player's stop combination: the text of --stop-key when it
 // was given, else the stop key that config.ini composes; 0 for none.
 uint32_t PlayerStopCode(const std::optional<std::string>& stopKeyOption, const HotkeyKeyNames& ini);

@@ -1,12 +1,23 @@
 #pragma once
-// The command-line player: morvane --play FILE [options].
+// The command-line player: plays a script, keeps a schedule or records.
 #include <iosfwd>
+
+#include "app/PlayerOptions.h"
 
 namespace mrv {
 
+// Standard output, and whether everything written to it arrived.
+struct Output {
+    std::ostream& stream;
+    bool broken = false;  // a write failed
+    int error = 0;        // its errno, 0 when unknown
+
+    // Sends what is buffered; false once any write has failed.
+    bool flush();
+};
+
 // Returns the process exit status: 0 when the run ended by its limit, HALT or a
-// signal; 1 when a step raised an error; 2 for bad usage or an unreadable file.
-int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err);
-void PrintUsage(std::ostream& out);
+// signal; 1 when a step raised an error; 2 for an unreadable file or no desktop.
+int RunPlayer(const PlayerOptions& options, Output& out, std::ostream& err);
 
 }  // namespace mrv

@@ -8,10 +8,41 @@
 // signals then wait as pending until StopSignalWatcher takes them with sigwait;
 // those that come after it has ended stay pending until the process exits.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace mrv {
+
+// That a run has finished stopping, for a thread that must not return before
+// (the Windows console's close handler: the process ends when it returns).
+// A mutex and a condition variable: MinGW's std::atomic wait can lose a wake-up.
+class StopCompletion {
+public:
+    void reset() {
+        std::lock_guard lock(mutex_);
+        done_ = false;
+    }
+    void finished() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+    }
+    // True once finished() was called, false when the time ran out first.
+    bool waitFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, timeout, [this] { return done_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+};
 
 // Blocks SIGINT and SIGTERM in the calling thread and resets an inherited
 // "ignore" (a background job of a shell script starts with SIGINT ignored),

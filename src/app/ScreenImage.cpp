@@ -4,13 +4,21 @@
 #include <png.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "commands/Bitmap.h"
 #include "core/FilePath.h"
 
 namespace mrv {
 namespace {
+
+#if MORVANE_HAVE_PNG
+constexpr bool kPngRead = true;
+#else
+constexpr bool kPngRead = false;
+#endif
 
 #if MORVANE_HAVE_PNG
 bool readPng(const std::string& path, Image& image) {
@@ -37,17 +45,27 @@ bool readPng(const std::string& path, Image& image) {
 
 }  // namespace
 
-bool ReadScreenImage(const std::string& path, Image& image) {
+bool ReadScreenImage(const std::string& path, Image& image, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
     unsigned char magic[8] = {};
     std::FILE* f = OpenFile(path, "rb");
-    if (!f) return false;
+    if (!f) return fail(std::strerror(errno));
     const size_t n = std::fread(magic, 1, sizeof magic, f);
     std::fclose(f);
+    static const unsigned char kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n == sizeof magic && std::memcmp(magic, kPngMagic, sizeof magic) == 0) {
 #if MORVANE_HAVE_PNG
-    if (n == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0) return readPng(path, image);
+        return readPng(path, image) || fail("is no PNG that can be read");
+#else
+        return fail("is a PNG, and this build reads BMP only: save the screen as a 24- or 32-bit BMP");
 #endif
-    if (n >= 2 && magic[0] == 'B' && magic[1] == 'M') return ReadBmp(path, image);
-    return false;
+    }
+    if (n >= 2 && magic[0] == 'B' && magic[1] == 'M')
+        return ReadBmp(path, image) || fail("is no uncompressed 24- or 32-bit BMP");
+    return fail(kPngRead ? "is neither a PNG nor a BMP" : "is no BMP");
 }
 
 }  // namespace mrv

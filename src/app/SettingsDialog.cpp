@@ -9,8 +9,10 @@
 #include <QShowEvent>
 #include <string>
 
+#include "app/Hotkeys.h"
 #include "app/IniFile.h"
 #include "platform/Cp1251.h"
+#include "platform/HotkeyNames.h"
 
 namespace mrv {
 namespace {
@@ -31,13 +33,17 @@ std::string toIni(const QString& text) { return cp1251::fromUtf8(text.toStdStrin
 
 int ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
+constexpr int kDialogWidth = 363;
+constexpr int kDialogHeight = 217;
+constexpr int kWarningHeight = 30;  // the room the stop-key warning takes below the controls
+
 }  // namespace
 
 frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("Morvane - Настройки"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(363, 217);
+    setFixedSize(kDialogWidth, kDialogHeight);
     // The controls are laid out for the fixed client area at the classic 8-point UI size.
     QFont small = font();
     small.setPixelSize(11);
@@ -84,6 +90,27 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     cmdApply->setGeometry(212, 182, 145, 29);
     cmdApply->setAutoDefault(false);
     connect(cmdApply, &QPushButton::clicked, this, &frmSet::cmdApplyClick);
+
+    // Shown below everything, the dialog growing to hold it, while the stop key is Ctrl with an F-key.
+    consoleKeyWarning = new QLabel(
+        QStringLiteral("Ctrl+Alt+F1…F12 переключает консоли: если сценарий держит Alt, "
+                       "эта клавиша остановки не сработает"),
+        this);
+    consoleKeyWarning->setObjectName(QStringLiteral("lblStopKeyWarning"));
+    consoleKeyWarning->setWordWrap(true);
+    consoleKeyWarning->setStyleSheet(QStringLiteral("color: #a00000"));
+    consoleKeyWarning->setGeometry(8, kDialogHeight - 2, kDialogWidth - 16, kWarningHeight);
+    consoleKeyWarning->hide();
+    connect(ctrlBox, &QCheckBox::toggled, this, &frmSet::updateConsoleKeyWarning);
+    connect(altBox, &QCheckBox::toggled, this, &frmSet::updateConsoleKeyWarning);
+    connect(stopKeyBox, &QComboBox::currentTextChanged, this, &frmSet::updateConsoleKeyWarning);
+}
+
+void frmSet::updateConsoleKeyWarning() {
+    const std::string stop = ComposeHotkeyText(stopKeyBox->currentText().toStdString(), ticked(ctrlBox), ticked(altBox));
+    const bool clash = ClashesWithConsoleSwitch(HotkeyTextToCode(stop));
+    consoleKeyWarning->setVisible(clash);
+    setFixedSize(kDialogWidth, kDialogHeight + (clash ? kWarningHeight : 0));
 }
 
 QCheckBox* frmSet::addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w) {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace mrv {
@@ -39,6 +40,9 @@ protected:
 
 private Q_SLOTS:
     void cmdApplyClick();
+    // Ctrl with F1...F12 as the stop key: Ctrl+Alt+Fn switch consoles, so it
+    // cannot stop a script that holds Alt. Shows or hides the warning saying so.
+    void updateConsoleKeyWarning();
 
 private:
     QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w);
@@ -67,6 +71,7 @@ private:
     QComboBox* windowModeKeyBox = nullptr;  // [hotkey] cwnd
     QComboBox* recordKeyBox = nullptr;  // [hotkey] record
     QPushButton* cmdApply = nullptr;
+    QLabel* consoleKeyWarning = nullptr;
 };
 
 }  // namespace mrv

@@ -19,18 +19,23 @@ int main() {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(mrv::win::Narrow(wide[i]));
     LocalFree(wide);
+    // A script opened from Explorer (morvane.exe FILE.mvs), or "--" and one file:
+    // with no windows in this build, the script is played once.
+    if (args.size() == 2 && !args[1].empty() && args[1][0] != '-')
+        args.insert(args.begin() + 1, "--play");
+    else if (args.size() == 3 && args[1] == "--")
+        args[1] = "--play";
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     SetConsoleOutputCP(CP_UTF8);
-    if (argc < 2 || argv[1][0] != '-') {
+    if (args.size() < 2) {
         mrv::PrintFullUsage(std::cerr);
-        std::cerr << "\nThe windows are not part of this Windows build: use --play, --record or --check.\n";
         return 2;
     }
     try {
-        return mrv::RunCommandLine(argc, argv.data(), std::cout, std::cerr);
+        return mrv::RunCommandLine(static_cast<int>(args.size()), argv.data(), std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cerr << "morvane: out of memory" << std::endl;
         return 1;

@@ -10,7 +10,7 @@ Engine::Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string
       screen_(desktop.capture),
       input_(desktop.input, desktop.windows, desktop.system, windowMode_),
       log_(desktop.system, view, appDir),
-      sounds_(desktop.system, settings_, shareDir.empty() ? appDir : shareDir),
+      sounds_(desktop.system, settings_, appDir, shareDir),
       tray_(view, loop),
       desktop_(desktop),
       loop_(loop),

@@ -27,8 +27,8 @@ enum RunStateValue : int32_t { kIdle = 0, kPlaying = 1, kRecording = 2 };
 
 class Engine {
 public:
-    // appDir holds log.txt and screens/; sounds are read from shareDir's sound/
-    // (appDir when empty).
+    // appDir holds log.txt and screens/; a sound is looked up in appDir's sound/
+    // first, then in shareDir's (an installed copy's own).
     Engine(const Desktop& desktop, UiLoop& loop, MainView& view, std::string appDir, std::string shareDir = {});
     ~Engine();
     Engine(const Engine&) = delete;

@@ -22,7 +22,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string&
     (void)error;
     return OpenWinDesktop();
 #else
-    return OpenX11Desktop(error, std::move(options.playSound));
+    return OpenX11Desktop(error, std::move(options.playSound), options.globalHotkeys);
 #endif
 }
 

@@ -19,6 +19,9 @@ struct DesktopOptions {
     Image screen;
     // Who plays the sounds on the real desktop (none: silence).
     std::function<void(const std::string&)> playSound;
+    // Whether global hotkeys are wanted; without them the X desktop opens no
+    // second connection for them (Desktop::hotkeys is then null).
+    bool globalHotkeys = true;
 };
 
 // nullptr and a reason when the desktop cannot be reached (no X display).

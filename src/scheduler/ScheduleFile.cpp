@@ -37,9 +37,9 @@ ScheduleEvent ParseScheduleLine(const std::string& bytes) {
 
 std::string ScheduleLine(const ScheduleEvent& event) { return encode(event.time) + ' ' + encode(event.text); }
 
-bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events) {
+bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events, std::string* error) {
     std::vector<std::string> lines;
-    if (!ReadScriptFile(path, lines)) return false;
+    if (!ReadScriptFile(path, lines, error)) return false;
     events.clear();
     events.reserve(lines.size());
     for (const std::string& line : lines) events.push_back(ParseScheduleLine(line));

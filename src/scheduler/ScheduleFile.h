@@ -16,8 +16,8 @@ ScheduleEvent ParseScheduleLine(const std::string& bytes);
 // chosen has an empty event text and so ends in the separating space.
 std::string ScheduleLine(const ScheduleEvent& event);
 
-// False (events untouched) when the file cannot be read.
-bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events);
+// False (events untouched, the reason in *error) when the file cannot be read.
+bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events, std::string* error = nullptr);
 // Writes beside the file and renames over it, so a failed save leaves the old
 // file whole. False when nothing was written.
 bool WriteScheduleFile(const std::string& path, const std::vector<ScheduleEvent>& events);

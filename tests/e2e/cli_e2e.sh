@@ -133,6 +133,84 @@ check "usage: --window notanumber" usage --play s.mvs --dry-run --window notanum
 check "usage: --play and --record" usage --play s.mvs --record r.mvs
 check "usage: two script files for the windows" usage a.mvs b.mvs
 
+# ---------------------------------------------------------------- conventions
+
+# convention RC MESSAGE ARG...: with s.mvs, -x.mvs and ok.mvs at hand, ARG gives
+# exit status RC, and the first line of stderr is MESSAGE (empty: nothing on stderr).
+convention() {
+    local rc=$1 message=$2 first
+    shift 2
+    script s.mvs 'MOVE(1,2)'
+    script -x.mvs 'MOVE(3,4)'
+    script ok.mvs 'MOVE(5,6)'
+    play 10 "$@"
+    want_rc "$rc"
+    first=$(head -n 1 err)
+    [[ $first == "$message" ]] || die "stderr begins '$first', wanted '$message'"
+    if ((rc == 2)); then grep -q '^Usage: morvane' err || die "no usage on stderr"; fi
+    if [[ $* == *x.mvs* && $rc == 0 && $* != *--check* ]]; then
+        grep -qx 'SetCursorPos x=3 y=4' out || die "-x.mvs was not played: $(head -c 300 out)"
+    fi
+}
+check "-- ends the options: a dry run plays -x.mvs" convention 0 '' --dry-run -- -x.mvs
+check "-- ends the options: --check -x.mvs" convention 0 '' --check -- -x.mvs
+check "-- with a second script" convention 2 "morvane: one script at a time: 'ok.mvs' is one too many" \
+    --dry-run --play s.mvs -- ok.mvs
+check "--play given twice" convention 2 'morvane: --play is given twice' --dry-run --play s.mvs --play ok.mvs
+check "--times given twice" convention 2 'morvane: --times is given twice' --play s.mvs --dry-run --times 2 --times 3
+check "--dry-run given twice" convention 2 'morvane: --dry-run is given twice' --play s.mvs --dry-run --dry-run
+check "--window 0x-5 is refused" convention 2 'morvane: --window needs a handle in decimal or 0x hex' \
+    --play s.mvs --dry-run --window 0x-5
+check "--window '0x 5' is refused" convention 2 'morvane: --window needs a handle in decimal or 0x hex' \
+    --play s.mvs --dry-run --window '0x 5'
+check "a file before --check" convention 2 'morvane: --check comes first: morvane --check FILE...' ok.mvs --check
+check "two scripts for the windows" convention 2 "morvane: one script at a time: 'ok.mvs' is one too many" s.mvs ok.mvs
+check "a file before options" convention 2 \
+    "morvane: 'ok.mvs' is not an option: a script to play goes after --play (or after --)" ok.mvs --dry-run
+check "--stop-key ctrl+F5 warns that Alt stops it" convention 0 \
+    "morvane: warning: --stop-key 'ctrl+F5' cannot stop a script that holds Alt (X takes Ctrl+Alt+F1...F12 to switch consoles)" \
+    --play s.mvs --dry-run --stop-key ctrl+F5
+check "--stop-key ctrl+F13 and F12 give no warning" convention 0 '' --play s.mvs --dry-run --stop-key ctrl+shift+F13
+check "--stop-key F12 gives no warning" convention 0 '' --play s.mvs --dry-run --stop-key F12
+
+# full ARG...: the output goes to /dev/full: one line says so, status 1, and an
+# endless dry run ends.
+full() {
+    script s.mvs 'MOVE(1,2)' 'TRAYSAY(x)' 'WAITMS(R6:1)'  # a warning for --check
+    MORVANE_HOME="$H" timeout -k 2 10 "$M" "$@" >/dev/full 2>err
+    RC=$?
+    want_rc 1
+    [[ $(wc -l <err) == 1 && $(cat err) == 'morvane: cannot write the output'* ]] || die "stderr: $(head -c 300 err)"
+    if [[ $1 != --check ]]; then grep -q 'No space left on device' err || die "no reason given: $(cat err)"; fi
+}
+check "a dry run into /dev/full says so" full --play s.mvs --dry-run
+check "an endless dry run into /dev/full ends" full --play s.mvs --dry-run --repeat
+check "--help into /dev/full says so" full --help
+check "--check into /dev/full says so" full --check s.mvs
+
+# same_reason SETUP FILE: --play, --check and --schedule give the same reason for FILE.
+same_reason() {
+    local play_reason check_reason schedule_reason
+    eval "$1"
+    play 10 --play "$2" --dry-run
+    want_rc 2
+    play_reason=$(head -n 1 err)
+    [[ $play_reason == "morvane: cannot read '$2': "* ]] || die "--play says: $play_reason"
+    play 10 --check "$2"
+    want_rc 2
+    check_reason=$(head -n 1 err)
+    play 10 --schedule "$2" --dry-run
+    want_rc 2
+    schedule_reason=$(head -n 1 err)
+    [[ $schedule_reason == "morvane: cannot read the schedule '$2': "* ]] || die "--schedule says: $schedule_reason"
+    [[ ${check_reason##*: } == "${play_reason##*: }" && ${schedule_reason##*: } == "${play_reason##*: }" ]] ||
+        die "reasons differ: '$play_reason' / '$check_reason' / '$schedule_reason'"
+}
+check "same reason: a missing file" same_reason : missing.mvs
+check "same reason: a directory" same_reason 'mkdir d.mvs' d.mvs
+check "same reason: a FIFO" same_reason 'mkfifo f.mvs' f.mvs
+check "same reason: over 64 MB" same_reason 'truncate -s 65M big.mvs' big.mvs
+
 # ---------------------------------------------------------------- no Qt on the command line
 
 no_qt() {

@@ -42,11 +42,19 @@ installed_copy() {
     # PREFIX/share/morvane and log.txt goes to $XDG_DATA_HOME.
     mkdir -p "$H/xdg-config/morvane"
     printf '[window]\r\nsound=1\r\n' >"$H/xdg-config/morvane/config.ini"
-    printf 'MOVE(1,2)\r\nLOGWRITE(done)\r\n' >"$H/s.mvs"
+    printf 'MOVE(1,2)\r\nLOGWRITE(done)\r\nSOUND("mine.wav")\r\nSOUND\r\n' >"$H/s.mvs"
+    # A user's own sounds, in the data folder, come before the installed ones.
+    mkdir -p "$H/xdg-data/morvane/sound"
+    echo RIFF >"$H/xdg-data/morvane/sound/mine.wav"
+    echo RIFF >"$H/xdg-data/morvane/sound/stop.wav"
     env -u MORVANE_HOME HOME="$home" XDG_CONFIG_HOME="$H/xdg-config" XDG_DATA_HOME="$H/xdg-data" \
         timeout 10 "$prefix/bin/morvane" --play "$H/s.mvs" --dry-run >"$H/out" 2>"$H/err" || die "dry run fails: $(cat "$H/err")"
     grep -qx 'SetCursorPos x=1 y=2' "$H/out" || die "dry run output: $(head -c 300 "$H/out")"
-    grep -qx "PlaySound $prefix/share/morvane/sound/play.wav" "$H/out" || die "start sound: $(grep PlaySound "$H/out")"
+    local sounds
+    sounds=$(grep '^PlaySound' "$H/out" | tr '\n' ' ')
+    [[ $sounds == "PlaySound $prefix/share/morvane/sound/play.wav PlaySound $H/xdg-data/morvane/sound/mine.wav \
+PlaySound $prefix/share/morvane/sound/beep.wav PlaySound $H/xdg-data/morvane/sound/stop.wav " ]] ||
+        die "sounds: $sounds"
     grep -q 'DONE' "$H/xdg-data/morvane/log.txt" || die "no log.txt in \$XDG_DATA_HOME/morvane"
     [[ -z $(find "$prefix" -name 'log.txt' -o -name 'config.ini') ]] || die "files written into the installation"
 

@@ -3,12 +3,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "GuiTestSupport.h"
 
@@ -76,6 +80,51 @@ TEST_F(SettingsDialogTest, WindowAndControlsAsDesigned) {
         EXPECT_EQ(keys->itemText(37), "Z");
         EXPECT_EQ(keys->itemText(38), "1");
         EXPECT_EQ(keys->itemText(47), "0");
+    }
+}
+
+// Ctrl+Alt+F1...F12 switch consoles on X: a stop key of Ctrl with an F-key
+// cannot stop a script that holds Alt, and the dialog says so below its controls.
+TEST_F(SettingsDialogTest, AStopKeyOfCtrlWithAnFKeyIsWarnedAbout) {
+    struct Case {
+        const char* ini;
+        const char* typed;  // typed into the stop key box afterwards; nullptr: as read
+        bool warned;
+    };
+    const Case cases[] = {
+        {"[hotkey]\r\nctrl=1\r\nstop=F2\r\n", nullptr, true},
+        {"[hotkey]\r\nctrl=1\r\nalt=1\r\nstop=F12\r\n", nullptr, true},
+        {"[hotkey]\r\nctrl=1\r\nstop=f5\r\n", nullptr, true},
+        {"[hotkey]\r\nctrl=0\r\nstop=F2\r\n", nullptr, false},
+        {"[hotkey]\r\nctrl=1\r\nstop=S\r\n", nullptr, false},
+        {"[hotkey]\r\nctrl=1\r\nstop=F13\r\n", nullptr, false},
+        {"[hotkey]\r\nctrl=1\r\nstop=F2\r\n", "Q", false},
+        {"[hotkey]\r\nctrl=1\r\nstop=Q\r\n", "F9", true},
+        {"[hotkey]\r\nctrl=1\r\nstart=F1\r\nstop=Q\r\n", nullptr, false},  // only the stop key matters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ini) + (c.typed ? c.typed : ""));
+        writeIni(c.ini);
+        dlg.show();
+        if (c.typed) combo("ComboBox4")->setCurrentText(QString::fromLatin1(c.typed));
+        auto* warning = dlg.findChild<QLabel*>(QStringLiteral("lblStopKeyWarning"));
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->isVisible(), c.warned);
+        EXPECT_EQ(dlg.height(), c.warned ? 247 : 217);
+        if (c.warned) {
+            EXPECT_TRUE(dlg.rect().contains(warning->geometry()));
+        }
+        dlg.hide();
+    }
+    // Unticking Ctrl takes the warning away at once.
+    writeIni("[hotkey]\r\nctrl=1\r\nstop=F2\r\n");
+    dlg.show();
+    box("CheckBox1")->setChecked(false);
+    EXPECT_FALSE(dlg.findChild<QLabel*>(QStringLiteral("lblStopKeyWarning"))->isVisible());
+    if (const char* shot = std::getenv("MORVANE_SHOT")) {
+        box("CheckBox1")->setChecked(true);
+        QTest::qWait(200);
+        dlg.grab().save(QString::fromLocal8Bit(shot));
     }
 }
 

@@ -85,6 +85,21 @@ TEST_F(LogTest, SoundsPlayOnlyWhenSwitchedOn) {
     EXPECT_EQ(platform.callsNamed("PlaySound").at(0).text, engine->AppDir() + "sound/Ding.wav");
 }
 
+TEST_F(LogTest, SoundsAreLookedUpInTheUsersFolderFirstThenInTheInstalledOne) {
+    TempDir share;
+    std::filesystem::create_directories(dir.file("sound"));
+    std::ofstream(dir.file("sound/MINE.WAV")) << "RIFF";
+    std::ofstream(dir.file("sound/stop.wav")) << "RIFF";
+    engine = std::make_unique<Engine>(platform.desktop(), loop, view, dir.path(), share.path());
+    changeSettings([](Settings& s) { s.SoundsOn = 1; });
+    run({"SOUND(mine.wav)", "SOUND(theirs.wav)", "SOUND"});
+    engine->sounds().PlaySoundFile("sound/stop.wav");
+    std::vector<std::string> played;
+    for (const PlatformCall& c : platform.callsNamed("PlaySound")) played.push_back(c.text);
+    EXPECT_EQ(played, (std::vector<std::string>{dir.path() + "sound/MINE.WAV", share.path() + "sound/THEIRS.WAV",
+                                                share.path() + "sound/beep.wav", dir.path() + "sound/stop.wav"}));
+}
+
 TEST_F(LogTest, TraySayIgnoresTheBalloonSettingAndIsCutAt255Characters) {
     changeSettings([](Settings& s) { s.BalloonsOn = 0; });
     run({"TRAYSAY(\"" + std::string(300, 'x') + "\")"});

@@ -196,5 +196,41 @@ checker() {
 }
 check "check: findings in the compilers' form and the exit statuses" checker
 
+# The Windows build's help speaks of Windows: no signals, XDG folders, PNG or windows.
+windows_help() {
+    play 60 --help
+    [[ $RC == 0 ]] || die "--help: status $RC"
+    for linux in SIGTERM XDG_ '$MORVANE_HOME' 'BMP or PNG' 'opens the windows'; do
+        ! grep -qF -- "$linux" "$H/out.txt" || die "--help speaks of '$linux': $(grep -F -- "$linux" "$H/out.txt")"
+    done
+    for windows in 'closing the console' 'BMP only' '%MORVANE_HOME%' 'plays the script once'; do
+        grep -qF -- "$windows" "$H/out.txt" || die "--help does not say '$windows'"
+    done
+}
+check "help: tells the Windows build's own truth" windows_help
+
+png_screen() {
+    script s.mvs 'GETSCREEN'
+    convert -size 4x4 xc:red "$H/screen.png" || die "convert failed"
+    play 60 --play "$(winpath "$H/s.mvs")" --dry-run --screen "$(winpath "$H/screen.png")"
+    [[ $RC == 2 ]] || die "status $RC"
+    grep -q 'is a PNG, and this build reads BMP only' "$H/err" || die "stderr: $(head -c 300 "$H/err")"
+}
+check "--screen: a PNG is refused with the reason" png_screen
+
+# A .mvs opened from Explorer starts morvane.exe FILE: it is played once; so
+# is a file after "--", whatever its name.
+opened_script() {
+    script s.mvs 'LOGWRITE("played")'
+    play 60 "$(winpath "$H/s.mvs")"
+    [[ $RC == 0 ]] || die "morvane.exe FILE: status $RC: $(head -c 300 "$H/err")"
+    script -x.mvs 'LOGWRITE("dash")'
+    play 60 -- "$(winpath "$H/-x.mvs")"
+    [[ $RC == 0 ]] || die "morvane.exe -- FILE: status $RC: $(head -c 300 "$H/err")"
+    [[ $(grep -c 'played' "$H/log.txt") == 1 && $(grep -c 'dash' "$H/log.txt") == 1 ]] ||
+        die "log.txt: $(tr -d '\r' <"$H/log.txt" | tr '\n' ' ')"
+}
+check "opened from Explorer: morvane.exe FILE.mvs plays it once" opened_script
+
 echo "$passed passed, $failed failed"
 ((failed == 0))

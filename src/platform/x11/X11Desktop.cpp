@@ -51,13 +51,14 @@ private:
     X11System system_;
     DlHookLoader hooks_;
     // On a connection of its own, read by the owner's loop (eventFd); none
-    // when the display refuses a second connection.
+    // when not asked for or when the display refuses a second connection.
     std::unique_ptr<X11Hotkeys> hotkeys_;
 };
 
 }  // namespace
 
-std::unique_ptr<DesktopBackend> OpenX11Desktop(std::string& error, std::function<void(const std::string&)> playSound) {
+std::unique_ptr<DesktopBackend> OpenX11Desktop(std::string& error, std::function<void(const std::string&)> playSound,
+                                               bool globalHotkeys) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -73,8 +74,10 @@ std::unique_ptr<DesktopBackend> OpenX11Desktop(std::string& error, std::function
     }
     auto desktop = std::make_unique<X11Desktop>(dpy);
     desktop->system().setSoundPlayer(std::move(playSound));
-    std::string hotkeyError;
-    desktop->setHotkeys(X11Hotkeys::Open(hotkeyError, name));
+    if (globalHotkeys) {
+        std::string hotkeyError;
+        desktop->setHotkeys(X11Hotkeys::Open(hotkeyError, name));
+    }
     return desktop;
 }
 

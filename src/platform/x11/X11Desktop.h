@@ -12,8 +12,10 @@
 namespace mrv {
 
 // Opens the display named by $DISPLAY. Returns nullptr and a reason when there
-// is no X display to talk to. Sounds go to playSound (none: silence).
+// is no X display to talk to. Sounds go to playSound (none: silence). The
+// hotkeys' connection is opened only when globalHotkeys is true.
 std::unique_ptr<DesktopBackend> OpenX11Desktop(std::string& error,
-                                               std::function<void(const std::string&)> playSound = {});
+                                               std::function<void(const std::string&)> playSound = {},
+                                               bool globalHotkeys = true);
 
 }  // namespace mrv
