@@ -276,8 +276,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             std::lock_guard lock(io);
             out << c.toString() << '\n' << std::flush;
         };
-        if (!o.screen.empty() && !ReadScreenImage(o.screen, options.screen)) {
-            err << "morvane: cannot read the screen image " << QuoteText(o.screen) << "\n";
+        std::string screenError;
+        if (!o.screen.empty() && !ReadScreenImage(o.screen, options.screen, &screenError)) {
+            err << "morvane: cannot read the screen image " << QuoteText(o.screen) << ": " << screenError << "\n";
             return 2;
         }
     }
@@ -302,7 +303,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (o.moves) settings.RecordMoves = 1;
         if (o.release) settings.ReleaseOnStop = 1;
         engine.applySettings(settings);
-        engine.log().WriteSessionHeader();
+        // The run goes on without the log: a note says why nothing is written there.
+        if (std::string logError; !engine.log().WriteSessionHeader(&logError))
+            err << "morvane: cannot write the log " << QuoteText(engine.log().logPath()) << ": " << logError << "\n";
         if (o.window) {
             engine.windowMode().WindowMode = true;
             engine.windowMode().TargetWindow = *o.window;

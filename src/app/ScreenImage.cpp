@@ -7,16 +7,16 @@
 #include <cstdio>
 
 #include "commands/Bitmap.h"
-#include "core/FilePath.h"
+#include "core/SafeFile.h"
 
 namespace mrv {
 namespace {
 
 #if MORVANE_HAVE_PNG
-bool readPng(const std::string& path, Image& image) {
+bool readPng(std::FILE* file, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    if (!png_image_begin_read_from_stdio(&png, file)) return false;
     png.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
     if (png.width == 0 || png.height == 0 || png.width > 65535 || png.height > 65535) {
         png_image_free(&png);
@@ -37,17 +37,29 @@ bool readPng(const std::string& path, Image& image) {
 
 }  // namespace
 
-bool ReadScreenImage(const std::string& path, Image& image) {
+bool ReadScreenImage(const std::string& path, Image& image, std::string* error) {
     unsigned char magic[8] = {};
-    std::FILE* f = OpenFile(path, "rb");
+    std::FILE* f = OpenRegularFile(path, OpenFor::Read, error);
     if (!f) return false;
     const size_t n = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
+    bool read = false;
 #if MORVANE_HAVE_PNG
-    if (n == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0) return readPng(path, image);
+    const bool png = n == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0;
+    if (png) {
+        std::rewind(f);
+        read = readPng(f, image);
+    }
+#else
+    const bool png = false;
 #endif
-    if (n >= 2 && magic[0] == 'B' && magic[1] == 'M') return ReadBmp(path, image);
-    return false;
+    std::fclose(f);
+    if (!png && n >= 2 && magic[0] == 'B' && magic[1] == 'M') read = ReadBmp(path, image);
+#if MORVANE_HAVE_PNG
+    if (!read && error) *error = "is no PNG or BMP image that can be read";
+#else
+    if (!read && error) *error = "is no BMP image that can be read";
+#endif
+    return read;
 }
 
 }  // namespace mrv

@@ -6,8 +6,9 @@
 
 namespace mrv {
 
-// Pixels come as opaque 0xFFRRGGBB words. Returns false when the file is no
-// readable PNG or uncompressed 24/32-bit BMP.
-bool ReadScreenImage(const std::string& path, Image& image);
+// Pixels come as opaque 0xFFRRGGBB words. Returns false, and why in error,
+// when the file is no readable PNG or uncompressed 24/32-bit BMP; a FIFO or a
+// device is refused without waiting on it.
+bool ReadScreenImage(const std::string& path, Image& image, std::string* error = nullptr);
 
 }  // namespace mrv
