@@ -55,6 +55,10 @@ std::string RandomTag() {
 
 }  // namespace
 
+std::string SaveFailedText(const std::string& file, const std::string& reason) {
+    return "Не удалось сохранить файл " + file + ": " + reason;
+}
+
 #ifdef _WIN32
 
 namespace {

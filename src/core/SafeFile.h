@@ -33,4 +33,8 @@ std::FILE* OpenRegularFile(const std::string& path, OpenFor purpose, std::string
 // false and the reason in error on failure. Never throws.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
+// What the windows say in a message box when a save fails (UTF-8):
+// "Не удалось сохранить файл FILE: REASON".
+std::string SaveFailedText(const std::string& file, const std::string& reason);
+
 }  // namespace mrv
