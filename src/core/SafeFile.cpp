@@ -9,8 +9,12 @@
 #include "core/FilePath.h"
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -83,7 +87,7 @@ bool FinalTarget(std::filesystem::path& target, std::string& reason) {
         }
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
-    reason = std::strerror(ELOOP);
+    reason = SystemReason(ERROR_CANT_RESOLVE_FILENAME);
     return false;
 }
 

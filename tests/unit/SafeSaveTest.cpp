@@ -65,6 +65,7 @@ TEST(SafeSave, RefusalsKeepTheOldFileAndLeaveNoTemporaryFile) {
     EXPECT_EQ(ReadWholeFile(dir.file("readonly.mvs")), "kept");
     EXPECT_EQ(Names(fs::path(dir.path())), (std::set<std::string>{"folder.mvs", "readonly.mvs"}));
     EXPECT_TRUE(fs::is_empty(dir.file("folder.mvs")));
+    fs::permissions(dir.file("readonly.mvs"), fs::perms::owner_write, fs::perm_options::add);  // removable again
 }
 
 #ifndef _WIN32
