@@ -212,6 +212,20 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+// The system's own rule for links in shared folders (protected_symlinks): in
+// a sticky folder that anyone may write, a link is followed only when it is the
+// user's own or the folder owner's, so that no other user's link there can
+// aim a save at a file of the user's.
+bool MayFollow(const std::string& link, const struct stat& linkStat) {
+    if (linkStat.st_uid == ::geteuid()) return true;
+    const size_t slash = link.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : link.substr(0, slash + 1);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+    return !shared || st.st_uid == linkStat.st_uid;
+}
+
 // The file a save replaces: the path, or the file its links end at (a link's
 // relative target counts from the link's own folder). A missing file is the
 // target too: the save creates it.
@@ -219,6 +233,10 @@ bool FinalTarget(std::string& target, std::string& reason) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!MayFollow(target, st)) {
+            reason = std::strerror(EACCES);
+            return false;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
         if (n < 0) {

@@ -28,7 +28,8 @@ std::FILE* OpenRegularFile(const std::string& path, OpenFor purpose, std::string
 // the old file is left as it was. The replaced file keeps its mode (and its
 // owner and group where the system allows); a new file gets 0666 less the
 // umask. A link is saved through: the file it ends at is replaced and the link
-// stays. A file the user may not write (no write permission, or none at all
+// stays (in a sticky folder anyone may write, only a link of the user's own or
+// of the folder's owner is followed, as the system itself does). A file the user may not write (no write permission, or none at all
 // in its mode) is refused, as is a directory, a FIFO or a device. Returns
 // false and the reason in error on failure. Never throws.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);

@@ -209,6 +209,26 @@ TEST(SafeSave, KeepsTheOwnerAndRefusesAFileTheUserMayNotWrite) {
     EXPECT_EQ(Names(fs::path(dir.path())), (std::set<std::string>{"others.mvs", "roots.mvs"}));
 }
 
+// In a shared sticky folder (/tmp) a link of another user's is not followed,
+// as the system itself would not: it could aim the save at any file of ours.
+TEST(SafeSave, FollowsNoOtherUsersLinkInASharedStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a link as another user";
+    TempDir dir;
+    fs::create_directory(dir.file("shared"));
+    ::chmod(dir.file("shared").c_str(), 01777);
+    Write(dir.file("victim"), "precious");
+    fs::create_symlink(dir.file("victim"), dir.file("shared/x.mvs"));
+    fs::create_symlink(dir.file("victim"), dir.file("shared/mine.mvs"));
+    ASSERT_EQ(::lchown(dir.file("shared/x.mvs").c_str(), 65534, 65534), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir.path() + "shared/x.mvs", "overwritten", &error));
+    EXPECT_EQ(error, std::strerror(EACCES));
+    EXPECT_EQ(ReadWholeFile(dir.file("victim")), "precious");
+    ASSERT_TRUE(WriteFileAtomically(dir.path() + "shared/mine.mvs", "ours", &error)) << error;
+    EXPECT_EQ(ReadWholeFile(dir.file("victim")), "ours");
+    EXPECT_EQ(Names(dir.file("shared")), (std::set<std::string>{"mine.mvs", "x.mvs"}));
+}
+
 // A FIFO opens at once or not at all: a blocking open would wait here for ever
 // (the alarm ends the test program instead).
 TEST(OpenRegularFile, RefusesAFifoADeviceAndAFolderWithoutWaiting) {
