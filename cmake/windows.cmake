@@ -38,6 +38,7 @@ add_executable(morvane_unit_tests
   tests/unit/LogTest.cpp
   tests/unit/WindowModeTest.cpp
   tests/unit/ScriptFileTest.cpp
+  tests/unit/SafeSaveTest.cpp
   tests/unit/IniFileTest.cpp
   tests/unit/BadInputTest.cpp
   tests/unit/PlatformTablesTest.cpp

@@ -36,6 +36,7 @@
 #include "app/SettingsDialog.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
+#include "core/SafeFile.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/EditWindow.h"
 #include "editorwindow/EngineEditorHost.h"
@@ -515,7 +516,9 @@ void frmMain::sbtnLoadMacroClick() {
 void frmMain::sbtnSaveMacroClick() {
     QString file = askFile(true);
     if (file.isEmpty()) return;
-    WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource());
+    std::string error;
+    if (!WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource(), &error))
+        errorBox(fromUtf8(SaveFailedText(QDir::toNativeSeparators(file).toStdString(), error)));
 }
 
 // Refused while a script plays or records; otherwise flips the editor and hides this window.

@@ -120,14 +120,17 @@ bool dryRunDesktop(const PlayerOptions& o, DesktopOptions& options, Output& out,
 }
 
 // The settings of config.ini, with the options that override them.
-void configureEngine(Engine& engine, const PlayerOptions& o, const IniFile& ini, std::vector<std::string> source) {
+void configureEngine(Engine& engine, const PlayerOptions& o, const IniFile& ini, std::vector<std::string> source,
+                     std::ostream& err) {
     Settings settings;
     ReadLiveSettings(ini, settings);
     if (o.gentle) settings.GentleMode = 1;
     if (o.moves) settings.RecordMoves = 1;
     if (o.release) settings.ReleaseOnStop = 1;
     engine.applySettings(settings);
-    engine.log().WriteSessionHeader();
+    // The run goes on without the log: a note says why nothing is written there.
+    if (std::string logError; !engine.log().WriteSessionHeader(&logError))
+        err << "morvane: cannot write the log " << QuoteText(engine.log().logPath()) << ": " << logError << "\n";
     if (o.window) {
         engine.windowMode().WindowMode = true;
         engine.windowMode().TargetWindow = *o.window;
@@ -208,7 +211,7 @@ int runOn(const Desktop& desktop, Run& run, std::vector<std::string> source, std
     StdLoop& loop = run.loop;
     PlayerView view(o, loop, run.out.stream, run.err, run.io);
     Engine engine(desktop, loop, view, run.paths.data, run.paths.share);
-    configureEngine(engine, o, run.ini, std::move(source));
+    configureEngine(engine, o, run.ini, std::move(source), run.err);
     Recorder recorder(engine, loop, run.paths.libs + kHookLibraryName);
 
     // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM, the

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/SafeFile.h"
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
@@ -216,7 +219,10 @@ void frmScheduler::cmdDelEventClick() {
 void frmScheduler::cmdSaveClick() {
     const std::vector<ScheduleEvent> events = scheduler_.events();
     const QString file = runOpenDialog();
-    if (!file.isEmpty()) WriteScheduleFile(file.toStdString(), events);  // a failed write is not reported
+    std::string error;
+    if (!file.isEmpty() && !WriteScheduleFile(file.toStdString(), events, &error))
+        QMessageBox::critical(this, "Morvane",
+                              fromUtf8(SaveFailedText(QDir::toNativeSeparators(file).toStdString(), error)));
 }
 
 void frmScheduler::cmdLoadClick() {

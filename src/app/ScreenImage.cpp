@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "commands/Bitmap.h"
-#include "core/FilePath.h"
+#include "core/SafeFile.h"
 
 namespace mrv {
 namespace {
@@ -21,10 +21,10 @@ constexpr bool kPngRead = false;
 #endif
 
 #if MORVANE_HAVE_PNG
-bool readPng(const std::string& path, Image& image) {
+bool readPng(std::FILE* file, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    if (!png_image_begin_read_from_stdio(&png, file)) return false;
     png.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
     if (png.width == 0 || png.height == 0 || png.width > 65535 || png.height > 65535) {
         png_image_free(&png);
@@ -51,18 +51,23 @@ bool ReadScreenImage(const std::string& path, Image& image, std::string* why) {
         return false;
     };
     unsigned char magic[8] = {};
-    std::FILE* f = OpenFile(path, "rb");
-    if (!f) return fail(std::strerror(errno));
+    std::string openError;
+    std::FILE* f = OpenRegularFile(path, OpenFor::Read, &openError);
+    if (!f) return fail(openError);
     const size_t n = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
     static const unsigned char kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (n == sizeof magic && std::memcmp(magic, kPngMagic, sizeof magic) == 0) {
 #if MORVANE_HAVE_PNG
-        return readPng(path, image) || fail("is no PNG that can be read");
+        std::rewind(f);
+        const bool read = readPng(f, image);
+        std::fclose(f);
+        return read || fail("is no PNG that can be read");
 #else
+        std::fclose(f);
         return fail("is a PNG, and this build reads BMP only: save the screen as a 24- or 32-bit BMP");
 #endif
     }
+    std::fclose(f);
     if (n >= 2 && magic[0] == 'B' && magic[1] == 'M')
         return ReadBmp(path, image) || fail("is no uncompressed 24- or 32-bit BMP");
     return fail(kPngRead ? "is neither a PNG nor a BMP" : "is no BMP");

@@ -3,14 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <string>
 
 #include "app/Hotkeys.h"
 #include "app/IniFile.h"
+#include "core/SafeFile.h"
 #include "platform/Cp1251.h"
 #include "platform/HotkeyNames.h"
 
@@ -168,7 +171,7 @@ int frmSet::ReadSettingsDialog() {
     return sound;
 }
 
-bool frmSet::WriteSettingsDialog() {
+bool frmSet::WriteSettingsDialog(std::string* error) {
     IniFile ini(iniPath_.toStdString());
     ini.load();  // a missing file starts empty; other keys and comments are kept
     // Without a position provider the stored place is written back unchanged.
@@ -192,7 +195,7 @@ bool frmSet::WriteSettingsDialog() {
     ini.writeString("hotkey", "record", toIni(recordKeyBox->currentText()));
     ini.writeString("hotkey", "ins1", toIni(insertKeyBox->currentText()));
     ini.writeString("hotkey", "cwnd", toIni(windowModeKeyBox->currentText()));
-    return ini.save();
+    return ini.save(error);
 }
 
 void frmSet::showEvent(QShowEvent* event) {
@@ -203,7 +206,12 @@ void frmSet::showEvent(QShowEvent* event) {
 }
 
 void frmSet::cmdApplyClick() {
-    if (!WriteSettingsDialog()) return;  // nothing follows a failed write; the dialog stays
+    // Nothing follows a failed write but the box that says so; the dialog stays.
+    if (std::string error; !WriteSettingsDialog(&error)) {
+        const QString file = QDir::toNativeSeparators(iniPath_);
+        QMessageBox::critical(this, "Morvane", QString::fromStdString(SaveFailedText(file.toStdString(), error)));
+        return;
+    }
     Q_EMIT applied();
     close();
 }

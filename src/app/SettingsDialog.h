@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,9 @@ public:
     // Fills the controls from config.ini with the dialog's own defaults; returns
     // [window] sound read with the default 1, which the caller makes the live value.
     int ReadSettingsDialog();
-    // Writes every control to config.ini; false when the file cannot be written.
-    bool WriteSettingsDialog();
+    // Writes every control to config.ini; false, and why in error, when the
+    // file cannot be written.
+    bool WriteSettingsDialog(std::string* error = nullptr);
 
 Q_SIGNALS:
     // Emitted by "Применить" after a successful write; the main window then loads

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/FilePath.h"
+#include "core/SafeFile.h"
 
 namespace mrv {
 namespace {
@@ -26,7 +27,7 @@ uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
 }  // namespace
 
 bool ReadBmp(const std::string& path, Image& image) {
-    std::FILE* f = OpenFile(path, "rb");
+    std::FILE* f = OpenRegularFile(path, OpenFor::Read);
     if (!f) return false;
     std::vector<uint8_t> b;
     uint8_t buf[65536];

@@ -1,8 +1,10 @@
 #include "commands/LogCommands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-#include "core/FilePath.h"
+#include "core/SafeFile.h"
 #include "core/MainView.h"
 #include "platform/Cp1251.h"
 
@@ -22,20 +24,23 @@ std::string LongTime(const LocalTime& t) {
 
 namespace {
 
-bool appendLine(const std::string& path, const std::string& line, bool create) {
-    std::FILE* f = OpenFile(path, create ? "ab" : "r+b");
+// Only a regular log.txt is written: a FIFO of that name would hold the
+// program in open() until something read it.
+bool appendLine(const std::string& path, const std::string& line, bool create, std::string* error = nullptr) {
+    std::FILE* f = OpenRegularFile(path, create ? OpenFor::Append : OpenFor::AppendExisting, error);
     if (!f) return false;
-    bool ok = create || std::fseek(f, 0, SEEK_END) == 0;
-    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
-    return std::fclose(f) == 0 && ok;
+    const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fwrite("\r\n", 1, 2, f) == 2;
+    int failure = written ? 0 : (errno ? errno : EIO);
+    if (std::fclose(f) != 0 && !failure) failure = errno ? errno : EIO;
+    if (failure && error) *error = std::strerror(failure);
+    return failure == 0;
 }
 
 }  // namespace
 
-bool LogCommands::WriteSessionHeader() {
+bool LogCommands::WriteSessionHeader(std::string* error) {
     LocalTime t = system_.localTime();
-    return appendLine(logPath(), "----- Begin session " + ShortDate(t) + ", " + LongTime(t) + " -----", true);
+    return appendLine(logPath(), "----- Begin session " + ShortDate(t) + ", " + LongTime(t) + " -----", true, error);
 }
 
 void LogCommands::WriteLogLine(const std::string& text) {

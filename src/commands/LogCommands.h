@@ -19,8 +19,9 @@ public:
         : system_(system), view_(view), appDir_(std::move(appDir)) {}
 
     // "----- Begin session <date>, <time> -----", creating log.txt when missing.
-    // Returns false when the file cannot be opened.
-    bool WriteSessionHeader();
+    // Returns false, and why in error, when the file cannot be written (a
+    // log.txt that is no regular file is not opened).
+    bool WriteSessionHeader(std::string* error = nullptr);
     void DoLogWrite(const std::string& text);
     void DoLogWriteValue(const std::string& text, int32_t value);
     void DoLogClear();

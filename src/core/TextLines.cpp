@@ -1,11 +1,9 @@
 #include "core/TextLines.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -78,11 +76,8 @@ bool ReadBytes(const std::string& path, size_t maxBytes, std::string& bytes, std
         error = "is larger than " + SizeText(maxBytes);
         return false;
     }
-    std::FILE* f = OpenFile(path, "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
+    std::FILE* f = OpenRegularFile(path, OpenFor::Read, &error);  // still regular when opened
+    if (!f) return false;
     if (!ec) bytes.reserve(static_cast<size_t>(size));
     char buf[65536];
     size_t n;
@@ -121,38 +116,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     }
     if (error) *error = reason;
     return false;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> counter{0};
-    fs::path target = PathFromUtf8(path);
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(counter.fetch_add(1));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = std::strerror(errno);
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            if (error) *error = "write error";
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        if (error) *error = ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SafeFile.h"  // WriteFileAtomically
+
 namespace mrv {
 
 // Drops every space outside double quotes: a script line as it is executed.
@@ -21,11 +23,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
 // Splits text the way ReadLines splits a file.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
-// Writes each line followed by CR LF. The text goes to a temporary file beside
-// the target, which is then renamed over it, so a failed save leaves the old
-// file whole. Returns false when nothing could be written.
+// Writes each line followed by CR LF with WriteFileAtomically: a failed save
+// leaves the old file whole. Returns false when nothing could be written.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
-// Writes bytes to path through a temporary file and a rename.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 }  // namespace mrv

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 
+#include "core/SafeFile.h"
 #include "editor/EditorText.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
@@ -501,7 +504,11 @@ void EditWindow::SpeedButton3Click() {
 void EditWindow::SpeedButton4Click() {
     const std::string path = dialogs_->saveFileName();
     if (path.empty()) return;
-    WriteScriptFile(path, scriptText());
+    std::string error;
+    if (!WriteScriptFile(path, scriptText(), &error)) {
+        const QString file = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
+        QMessageBox::critical(this, QStringLiteral("Morvane"), fromUtf8(SaveFailedText(file.toStdString(), error)));
+    }
 }
 
 void EditWindow::Timer1Timer() {

@@ -46,11 +46,11 @@ bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& event
     return true;
 }
 
-bool WriteScheduleFile(const std::string& path, const std::vector<ScheduleEvent>& events) {
+bool WriteScheduleFile(const std::string& path, const std::vector<ScheduleEvent>& events, std::string* error) {
     std::vector<std::string> lines;
     lines.reserve(events.size());
     for (const ScheduleEvent& e : events) lines.push_back(ScheduleLine(e));
-    return WriteScriptFile(path, lines);
+    return WriteScriptFile(path, lines, error);
 }
 
 bool ReadOpenFile(const std::string& name, std::vector<std::string>& lines) {

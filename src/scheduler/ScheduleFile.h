@@ -19,8 +19,9 @@ std::string ScheduleLine(const ScheduleEvent& event);
 // False (events untouched, the reason in *error) when the file cannot be read.
 bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events, std::string* error = nullptr);
 // Writes beside the file and renames over it, so a failed save leaves the old
-// file whole. False when nothing was written.
-bool WriteScheduleFile(const std::string& path, const std::vector<ScheduleEvent>& events);
+// file whole. False, and why in error, when nothing was written.
+bool WriteScheduleFile(const std::string& path, const std::vector<ScheduleEvent>& events,
+                       std::string* error = nullptr);
 
 // The OPEN event's reader: the script file's lines as they are, or false when
 // the name cannot be a file or the file cannot be read.

@@ -201,6 +201,17 @@ unreadable_file() {
 }
 check "usage: unreadable file" unreadable_file
 
+# A FIFO given to --screen is refused at once: opening it would wait for a writer.
+screen_fifo() {
+    script s.mvs 'MOVE(1,2)'
+    mkfifo i.bmp
+    play 10 --play s.mvs --dry-run --screen i.bmp
+    want_rc 2
+    grep -qF "cannot read the screen image 'i.bmp': is not a regular file" err || die "stderr: $(head -c 300 err)"
+    [[ ! -s out ]] || die "something was played"
+}
+check "refused: a FIFO as --screen" screen_fifo
+
 # ---------------------------------------------------------------- stop by signal
 
 # stopped_by SIGNAL ARGS WAITFOR LINE...: starts the script, waits until stdout
@@ -246,6 +257,16 @@ check "SIGINT during WAIT in --repeat exits 0" signal_in_wait
 check "SIGTERM in a busy GOTO loop exits 0" signal_busy
 check "SIGTERM in the --every pause exits 0 with the stop sound" signal_every
 check "SIGINT during WAIT in --times exits 0" signal_times
+
+# A FIFO named log.txt is not written (nor waited for): the run plays, says
+# why the log is left out, and a signal ends it as any other.
+fifo_log() {
+    mkfifo log.txt
+    stopped_by TERM --repeat 'SetCursorPos x=1 y=2' 'MOVE(1,2)' 'LOGWRITE(tick)' 'WAIT(1)'
+    grep -qF "cannot write the log '$H/log.txt': is not a regular file" err || die "stderr: $(head -c 300 err)"
+    [[ -p log.txt ]] || die "log.txt is no longer the FIFO"
+}
+check "a FIFO log.txt: the run plays and SIGTERM ends it" fifo_log
 
 # started PID: true once PID runs the program and has SIGINT and SIGTERM blocked,
 # the first thing it does (before that the process is still being loaded).

@@ -273,6 +273,15 @@ TEST_F(EditWindowTest, AFailedLoadOrCancelledDialogChangesNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
+TEST_F(EditWindowTest, AFailedSaveSaysSoInABox) {
+    text().setText("HALT");
+    dialogs.save = ReadOnlyFile(dir.filePath("ro.mvs")).toStdString();
+    MessageBoxAnswerer boxes;
+    w->SpeedButton4Click();
+    EXPECT_EQ(boxes.seen, QStringList{ReadOnlySaveBox(dir.filePath("ro.mvs"))});
+    EXPECT_EQ(readBytes(dialogs.save), "old");
+}
+
 TEST_F(EditWindowTest, InsertTemplateGoesAboveTheCaretsLine) {
     const Lines ifVar = FindTemplate("IFVAR1")->lines;
     const Lines click = FindTemplate("LCLICKxy1")->lines;

@@ -286,6 +286,20 @@ TEST_F(MainWindowTest, LoadAndSaveKeepTheScriptAsWritten) {
     }
 }
 
+TEST_F(MainWindowTest, AFailedSaveSaysSoInABox) {
+    create();
+    main->messageBoxHook = nullptr;  // the real box
+    script({"HALT"});
+    const QString file = ReadOnlyFile(dir.filePath("ro.mvs"));
+    main->fileDialogAnswer = [&](bool) { return file; };
+    MessageBoxAnswerer boxes;
+    main->sbtnSaveMacroClick();
+    EXPECT_EQ(boxes.seen, QStringList{ReadOnlySaveBox(file)});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}
+
 // The editor from the main window's button and the tray's "Редактор".
 TEST_F(MainWindowTest, TheEditorTakesTheMainWindowsPlace) {
     create();

@@ -201,6 +201,18 @@ TEST_F(SchedulerWindowTest, SavingAndLoadingGoThroughOneDialog) {
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+TEST_F(SchedulerWindowTest, AFailedSaveSaysSoInABox) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    add(0, "9:05:00");
+    chosenFile = ReadOnlyFile(dir.filePath("ro.sch"));
+    MessageBoxAnswerer boxes;
+    child<QToolButton>("cmdSave")->click();
+    EXPECT_EQ(boxes.seen, QStringList{ReadOnlySaveBox(chosenFile)});
+    std::ifstream in(chosenFile.toStdString(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
 TEST_F(SchedulerWindowTest, TheSwitchRunsTheTimerAndTheCaptions) {
     add(0, "9:05:00");
     add(1, "9:05:00");

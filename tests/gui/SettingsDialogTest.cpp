@@ -282,15 +282,29 @@ TEST_F(SettingsDialogTest, EveryShowingReadsTheFileAgainAndClosingWritesNothing)
     EXPECT_EQ(combo("ComboBox3")->currentIndex(), 0);
 }
 
+// Nothing follows a failed write but a box that names the file and the reason.
 TEST_F(SettingsDialogTest, AnUnwritableFileStopsTheApply) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.ini")));  // tests may run as root
     QSignalSpy applied(&dlg, &frmSet::applied);
     dlg.show();
     EXPECT_FALSE(dlg.WriteSettingsDialog());
-    apply();
+    {
+        MessageBoxAnswerer boxes;
+        apply();
+        EXPECT_EQ(boxes.seen,
+                  QStringList{"Morvane: Не удалось сохранить файл " + QDir::toNativeSeparators(iniPath()) + ": is a directory"});
+    }
     EXPECT_EQ(applied.count(), 0);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+
+    QDir(dir.path()).rmdir(QStringLiteral("config.ini"));
+    ReadOnlyFile(iniPath());
+    MessageBoxAnswerer boxes;
+    apply();
+    EXPECT_EQ(boxes.seen, QStringList{ReadOnlySaveBox(iniPath())});
+    EXPECT_EQ(readIni(), "old");
+    EXPECT_EQ(applied.count(), 0);
 }
 
 }  // namespace
