@@ -1,7 +1,13 @@
 #include "app/IniFile.h"
 
 #include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
 
+#include "core/FilePath.h"
+#include "core/QuoteText.h"
 #include "core/TextLines.h"
 
 namespace mrv {
@@ -39,6 +45,22 @@ bool keyOf(const std::string& line, std::string& key) {
     if (eq == std::string::npos) return false;
     key = trim(t.substr(0, eq));
     return true;
+}
+
+bool largerThanAnIni(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return !ec && size > kMaxIniBytes;
+}
+
+// Once for each path in a process: the main window reads config.ini at every showing.
+void warnOversized(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    std::lock_guard lock(mutex);
+    if (!warned.insert(path).second) return;
+    std::cerr << "morvane: " << QuoteText(path, 4096) << " is larger than 1 MB, which no config.ini is: "
+              << "its settings are not read and the file is left as it is\n";
 }
 
 }  // namespace
@@ -88,7 +110,12 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 bool IniFile::load() {
     lines_.clear();
     bom_ = false;
-    if (!ReadLines(path_, lines_)) return false;
+    oversized_ = false;
+    if (!ReadLines(path_, lines_, nullptr, kMaxIniBytes)) {
+        oversized_ = largerThanAnIni(path_);
+        if (oversized_) warnOversized(path_);
+        return false;
+    }
     // An editor's UTF-8 byte-order mark is no part of the first line (a section
     // header, usually); it is written back as it was.
     if (!lines_.empty() && lines_.front().compare(0, 3, kUtf8Bom) == 0) {
@@ -99,6 +126,10 @@ bool IniFile::load() {
 }
 
 bool IniFile::save(std::string* error) const {
+    if (oversized_) {
+        if (error) *error = "it is larger than 1 MB, which no config.ini is: left as it is";
+        return false;
+    }
     if (!bom_ || lines_.empty()) return WriteLines(path_, lines_, error);
     std::vector<std::string> lines = lines_;
     lines.front().insert(0, kUtf8Bom);

@@ -443,9 +443,12 @@ void frmMain::showMessage(const std::string& text) {
         messageBoxHook(fromUtf8(text));
         return;
     }
-    // A plain box: no icon, one OK button.
-    QMessageBox box(QMessageBox::NoIcon, "Morvane", fromUtf8(text), QMessageBox::Ok, this);
-    box.exec();
+    // A plain box: no icon, one OK button. It does not wait for the answer: the
+    // scheduler's tick that refused a start returns, and its timer goes on firing
+    // the events due while the box is open.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, "Morvane", fromUtf8(text), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void frmMain::errorBox(const QString& text) {
@@ -556,14 +559,14 @@ QPoint frmMain::storedPlace(const LoadedSettings& s) const {
     // left and top are the frame's corner, title bar included: where pos() reads
     // it at exit. A place where no part of the title bar is on any screen would
     // lose the window: it goes to the middle of the primary screen instead.
-    QRect frame = frameGeometry();
+    const QPoint stored(s.left, s.top);
+    const QRect frame = frameGeometry();
     const int titleHeight = geometry().top() - frame.top();
-    frame.moveTopLeft(QPoint(s.left, s.top));
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return frame.topLeft();
-    return VisiblePosition(frame, titleHeight > 0 ? titleHeight : kAssumedTitleHeight, screens,
+    if (!primary) return stored;
+    return VisiblePosition(stored, frame.size(), titleHeight > 0 ? titleHeight : kAssumedTitleHeight, screens,
                            primary->availableGeometry());
 }
 

@@ -221,5 +221,42 @@ TEST_F(SchedulerWindowTest, TheSwitchRunsTheTimerAndTheCaptions) {
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+// A grid cell that counts how often its text is read.
+class CountingItem : public QTableWidgetItem {
+public:
+    CountingItem(const QTableWidgetItem& from, long& reads) : QTableWidgetItem(from), reads_(reads) {}
+    QVariant data(int role) const override {
+        ++reads_;
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    long& reads_;
+};
+
+// Many events in one second all fire, each once, in the tick that finds them
+// due: the tick redraws the marks of the rows that fired, not the whole table
+// after each event (which, for 3 000 events, outlasted the second).
+TEST_F(SchedulerWindowTest, ThreeThousandEventsInOneSecondAllFireOnce) {
+    std::vector<ScheduleEvent> events(3000, ScheduleEvent{"9:05:00", "NOTHING"});
+    events.push_back({"9:05:01", "NOTHING"});
+    scheduler.replaceEvents(events);
+    long reads = 0;
+    for (int r = 0; r < grid()->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) grid()->setItem(r, c, new CountingItem(*grid()->item(r, c), reads));
+    reads = 0;
+    window.setSchedulerOn(true);
+    window.tmrProcTimer();
+    EXPECT_EQ(scheduler.doneCount(), 3000);
+    EXPECT_EQ(caption, "Выполнено: 3000 из 3001");
+    int marks = 0;
+    for (int r = 0; r < grid()->rowCount(); ++r) marks += grid()->item(r, 0)->text() == "x";
+    EXPECT_EQ(marks, 3000);
+    EXPECT_EQ(row(3000)[0], "");
+    EXPECT_LT(reads, 2 * 3000 + 3 * 3002) << "cells read by one tick";
+    window.tmrProcTimer();  // the same second again: nothing fires twice
+    EXPECT_EQ(scheduler.doneCount(), 3000);
+}
+
 }  // namespace
 }  // namespace mrv
