@@ -20,14 +20,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // "[name]" -> name; false for other lines.
 bool sectionName(const std::string& line, std::string& name) {
     std::string t = trim(line);
@@ -59,8 +51,8 @@ void warnOversized(const std::string& path) {
     static std::set<std::string> warned;
     std::lock_guard lock(mutex);
     if (!warned.insert(path).second) return;
-    std::cerr << "morvane: " << QuoteText(path, 4096) << " is larger than 1 MB, which no config.ini is: "
-              << "its settings are not read and the file is left as it is\n";
+    std::cerr << "morvane: " << QuoteText(path, 4096) << " is larger than " << kMaxIniBytes / 1024
+              << " KB, which no config.ini is: its settings are not read and the file is left as it is\n";
 }
 
 }  // namespace
@@ -109,6 +101,7 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 bool IniFile::load() {
     lines_.clear();
+    indexed_ = false;
     bom_ = false;
     oversized_ = false;
     if (!ReadLines(path_, lines_, nullptr, kMaxIniBytes)) {
@@ -127,7 +120,8 @@ bool IniFile::load() {
 
 bool IniFile::save(std::string* error) const {
     if (oversized_) {
-        if (error) *error = "it is larger than 1 MB, which no config.ini is: left as it is";
+        if (error)
+            *error = "it is larger than " + std::to_string(kMaxIniBytes / 1024) + " KB, which no config.ini is: left as it is";
         return false;
     }
     if (!bom_ || lines_.empty()) return WriteLines(path_, lines_, error);
@@ -136,25 +130,46 @@ bool IniFile::save(std::string* error) const {
     return WriteLines(path_, lines, error);
 }
 
-long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
+std::string IniFile::lowered(const std::string& section, const std::string* key) {
+    std::string name = section;
+    if (key) name += '\n' + *key;  // no name holds a line break
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// One pass over the lines, made at the first look-up after a load or a write,
+// so that reading every setting does not walk the file once for each key.
+void IniFile::index() const {
+    if (indexed_) return;
+    keys_.clear();
+    sectionEnds_.clear();
+    std::string section;  // lower case; meaningful while inSection
     bool inSection = false;
-    long found = -1;
-    if (sectionEnd) *sectionEnd = -1;
     for (size_t i = 0; i < lines_.size(); ++i) {
+        const long line = static_cast<long>(i);
         std::string name;
         if (sectionName(lines_[i], name)) {
-            inSection = sameText(name, section);
-            if (inSection && sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
+            inSection = true;
+            section = lowered(name);
+            sectionEnds_[section] = line + 1;
             continue;
         }
-        if (!inSection) continue;
         std::string k;
-        if (keyOf(lines_[i], k)) {
-            if (sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
-            if (found < 0 && sameText(k, key)) found = static_cast<long>(i);
-        }
+        if (!inSection || !keyOf(lines_[i], k)) continue;
+        sectionEnds_[section] = line + 1;
+        keys_.emplace(section + '\n' + lowered(k), line);  // the first of equal keys counts
     }
-    return found;
+    indexed_ = true;
+}
+
+long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
+    index();
+    if (sectionEnd) {
+        auto end = sectionEnds_.find(lowered(section));
+        *sectionEnd = end == sectionEnds_.end() ? -1 : end->second;
+    }
+    auto found = keys_.find(lowered(section, &key));
+    return found == keys_.end() ? -1 : found->second;
 }
 
 bool IniFile::has(const std::string& section, const std::string& key) const { return find(section, key) >= 0; }
@@ -179,6 +194,7 @@ void IniFile::writeString(const std::string& section, const std::string& key, co
     long end;
     long i = find(section, key, &end);
     std::string line = key + "=" + value;
+    indexed_ = false;
     if (i >= 0) {
         lines_[static_cast<size_t>(i)] = line;
     } else if (end >= 0) {

@@ -99,8 +99,8 @@ TEST(IniFile, AByteOrderMarkAndQuotesAroundValuesAreSkipped) {
     EXPECT_EQ(again.readInteger("window", "top", 200), 90);
 }
 
-// No config.ini is a megabyte long: a larger file is read as missing, said so
-// once on standard error, and never written over; one of exactly 1 MB is read.
+// No config.ini is 64 KB long: a larger file is read as missing, said so once
+// on standard error, and never written over; one of exactly 64 KB is read.
 TEST(IniFile, AFileLargerThanAnyConfigIniIsNeitherReadNorWritten) {
     TempDir dir;
     const auto path = dir.file("config.ini");
@@ -125,11 +125,11 @@ TEST(IniFile, AFileLargerThanAnyConfigIniIsNeitherReadNorWritten) {
         ini.writeInteger("window", "top", 5);
         std::string why;
         EXPECT_FALSE(ini.save(&why));
-        EXPECT_NE(why.find("1 MB"), std::string::npos) << why;
+        EXPECT_NE(why.find("64 KB"), std::string::npos) << why;
         warnings += testing::internal::GetCapturedStderr();
     }
     EXPECT_EQ(warnings, "morvane: '" + path.string() +
-                            "' is larger than 1 MB, which no config.ini is: its settings are not read and the file "
+                            "' is larger than 64 KB, which no config.ini is: its settings are not read and the file "
                             "is left as it is\n");
     EXPECT_EQ(ReadWholeFile(path), big);
 }
