@@ -221,6 +221,19 @@ TEST_F(SchedulerWindowTest, TheSwitchRunsTheTimerAndTheCaptions) {
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+// An OPEN whose file cannot be read gives up the rest of the tick: the marks set
+// so far show all the same, the rows after it wait.
+TEST_F(SchedulerWindowTest, AnUnreadableOpenShowsTheMarksSetBeforeItGaveUp) {
+    scheduler.appendEvent("9:05:00", "START");
+    scheduler.appendEvent("9:05:00", "OPEN /no/such/file.mvs");
+    scheduler.appendEvent("9:05:00", "STOP");
+    window.setSchedulerOn(true);
+    window.tmrProcTimer();
+    EXPECT_EQ(QStringList({row(0)[0], row(1)[0], row(2)[0]}), QStringList({"x", "x", ""}));
+    window.tmrProcTimer();
+    EXPECT_EQ(row(2)[0], "x");
+}
+
 // A grid cell that counts how often its text is read.
 class CountingItem : public QTableWidgetItem {
 public:
