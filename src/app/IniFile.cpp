@@ -1,7 +1,13 @@
 #include "app/IniFile.h"
 
 #include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
 
+#include "core/FilePath.h"
+#include "core/QuoteText.h"
 #include "core/TextLines.h"
 
 namespace mrv {
@@ -12,14 +18,6 @@ std::string trim(const std::string& s) {
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
-}
-
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // "[name]" -> name; false for other lines.
@@ -39,6 +37,22 @@ bool keyOf(const std::string& line, std::string& key) {
     if (eq == std::string::npos) return false;
     key = trim(t.substr(0, eq));
     return true;
+}
+
+bool largerThanAnIni(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return !ec && size > kMaxIniBytes;
+}
+
+// Once for each path in a process: the main window reads config.ini at every showing.
+void warnOversized(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    std::lock_guard lock(mutex);
+    if (!warned.insert(path).second) return;
+    std::cerr << "morvane: " << QuoteText(path, 4096) << " is larger than " << kMaxIniBytes / 1024
+              << " KB, which no config.ini is: its settings are not read and the file is left as it is\n";
 }
 
 }  // namespace
@@ -87,8 +101,14 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 bool IniFile::load() {
     lines_.clear();
+    indexed_ = false;
     bom_ = false;
-    if (!ReadLines(path_, lines_)) return false;
+    oversized_ = false;
+    if (!ReadLines(path_, lines_, nullptr, kMaxIniBytes)) {
+        oversized_ = largerThanAnIni(path_);
+        if (oversized_) warnOversized(path_);
+        return false;
+    }
     // An editor's UTF-8 byte-order mark is no part of the first line (a section
     // header, usually); it is written back as it was.
     if (!lines_.empty() && lines_.front().compare(0, 3, kUtf8Bom) == 0) {
@@ -99,31 +119,57 @@ bool IniFile::load() {
 }
 
 bool IniFile::save(std::string* error) const {
+    if (oversized_) {
+        if (error)
+            *error = "it is larger than " + std::to_string(kMaxIniBytes / 1024) + " KB, which no config.ini is: left as it is";
+        return false;
+    }
     if (!bom_ || lines_.empty()) return WriteLines(path_, lines_, error);
     std::vector<std::string> lines = lines_;
     lines.front().insert(0, kUtf8Bom);
     return WriteLines(path_, lines, error);
 }
 
-long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
+std::string IniFile::lowered(const std::string& section, const std::string* key) {
+    std::string name = section;
+    if (key) name += '\n' + *key;  // no name holds a line break
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// One pass over the lines, made at the first look-up after a load or a write,
+// so that reading every setting does not walk the file once for each key.
+void IniFile::index() const {
+    if (indexed_) return;
+    keys_.clear();
+    sectionEnds_.clear();
+    std::string section;  // lower case; meaningful while inSection
     bool inSection = false;
-    long found = -1;
-    if (sectionEnd) *sectionEnd = -1;
     for (size_t i = 0; i < lines_.size(); ++i) {
+        const long line = static_cast<long>(i);
         std::string name;
         if (sectionName(lines_[i], name)) {
-            inSection = sameText(name, section);
-            if (inSection && sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
+            inSection = true;
+            section = lowered(name);
+            sectionEnds_[section] = line + 1;
             continue;
         }
-        if (!inSection) continue;
         std::string k;
-        if (keyOf(lines_[i], k)) {
-            if (sectionEnd) *sectionEnd = static_cast<long>(i) + 1;
-            if (found < 0 && sameText(k, key)) found = static_cast<long>(i);
-        }
+        if (!inSection || !keyOf(lines_[i], k)) continue;
+        sectionEnds_[section] = line + 1;
+        keys_.emplace(section + '\n' + lowered(k), line);  // the first of equal keys counts
     }
-    return found;
+    indexed_ = true;
+}
+
+long IniFile::find(const std::string& section, const std::string& key, long* sectionEnd) const {
+    index();
+    if (sectionEnd) {
+        auto end = sectionEnds_.find(lowered(section));
+        *sectionEnd = end == sectionEnds_.end() ? -1 : end->second;
+    }
+    auto found = keys_.find(lowered(section, &key));
+    return found == keys_.end() ? -1 : found->second;
 }
 
 bool IniFile::has(const std::string& section, const std::string& key) const { return find(section, key) >= 0; }
@@ -148,6 +194,7 @@ void IniFile::writeString(const std::string& section, const std::string& key, co
     long end;
     long i = find(section, key, &end);
     std::string line = key + "=" + value;
+    indexed_ = false;
     if (i >= 0) {
         lines_[static_cast<size_t>(i)] = line;
     } else if (end >= 0) {

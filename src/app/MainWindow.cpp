@@ -204,7 +204,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     frmScheduler_ = new frmScheduler(*scheduler_, this);
     frmLog_ = new frmLog(this);
     frmSet_->setIniPath(QString::fromStdString(configDir_ + "config.ini"));
-    frmSet_->setMainWindowPosition([this] { return pos(); });
+    frmSet_->setMainWindowPosition([this] { return framePosition(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
     connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
         Settings s = engine_->settings();
@@ -444,9 +444,12 @@ void frmMain::showMessage(const std::string& text) {
         messageBoxHook(fromUtf8(text));
         return;
     }
-    // A plain box: no icon, one OK button.
-    QMessageBox box(QMessageBox::NoIcon, "Morvane", fromUtf8(text), QMessageBox::Ok, this);
-    box.exec();
+    // A plain box: no icon, one OK button. It does not wait for the answer: the
+    // scheduler's tick that refused a start returns, and its timer goes on firing
+    // the events due while the box is open.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, "Morvane", fromUtf8(text), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void frmMain::errorBox(const QString& text) {
@@ -556,18 +559,52 @@ void frmMain::CoolTrayIcon1DblClick() {
 }
 
 QPoint frmMain::storedPlace(const LoadedSettings& s) const {
-    // left and top are the frame's corner, title bar included: where pos() reads
+    // left and top are the frame's corner, title bar included: where framePosition() reads
     // it at exit. A place where no part of the title bar is on any screen would
     // lose the window: it goes to the middle of the primary screen instead.
-    QRect frame = frameGeometry();
-    const int titleHeight = geometry().top() - frame.top();
-    frame.moveTopLeft(QPoint(s.left, s.top));
+    const QPoint stored(s.left, s.top);
+    // The frame as last seen: its sides and bottom as wide as its left edge.
+    const QSize frame = size() + QSize(2 * frameOffset_.x(), frameOffset_.y() + frameOffset_.x());
+    const int titleHeight = frameOffset_.y();
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return frame.topLeft();
-    return VisiblePosition(frame, titleHeight > 0 ? titleHeight : kAssumedTitleHeight, screens,
+    if (!primary) return stored;
+    return VisiblePosition(stored, frame, titleHeight > 0 ? titleHeight : kAssumedTitleHeight, screens,
                            primary->availableGeometry());
+}
+
+// The window is framed when the window manager has put a frame round its client
+// area; hidden in the tray it has none, and its client area may stand where the
+// frame was or where the client area was, as the window manager left it.
+static bool framed(const QWidget& w) { return w.frameGeometry().topLeft() != w.geometry().topLeft(); }
+
+void frmMain::rememberFrame() {
+    if (!framed(*this)) return;
+    frameOffset_ = geometry().topLeft() - frameGeometry().topLeft();
+    frameCorner_ = frameGeometry().topLeft();
+}
+
+QPoint frmMain::framePosition() const {
+    if (framed(*this) || !testAttribute(Qt::WA_WState_Created) || frameOffset_.isNull()) return pos();
+    return frameCorner_;  // hidden after it was framed: where the frame was, or was last put
+}
+
+void frmMain::placeFrameAt(QPoint corner) {
+    // Before the native window exists, a position means the frame's corner, and
+    // so does it while the window is framed. Hidden after it was framed (in the
+    // tray), the window would put its client area there, a title bar higher:
+    // the client area goes where the frame will hold it.
+    if (testAttribute(Qt::WA_WState_Created) && !framed(*this) && !frameOffset_.isNull()) {
+        frameCorner_ = corner;
+        corner += frameOffset_;
+    }
+    move(corner);
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    rememberFrame();
 }
 
 void frmMain::setVisible(bool visible) {
@@ -577,7 +614,7 @@ void frmMain::setVisible(bool visible) {
     if (visible && !testAttribute(Qt::WA_WState_Created)) {
         IniFile ini(configDir_ + "config.ini");
         ini.load();
-        move(storedPlace(ReadLoadedSettings(ini)));
+        placeFrameAt(storedPlace(ReadLoadedSettings(ini)));
     }
     QWidget::setVisible(visible);
 }
@@ -587,7 +624,7 @@ void frmMain::LoadSettings() {
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
     engine_->applySettings(s.live);
-    move(storedPlace(s));
+    placeFrameAt(storedPlace(s));
     site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
     const bool onTop = s.live.OnTop == 1;
     const bool translucent = s.live.Translucent == 1;
@@ -608,7 +645,7 @@ void frmMain::LoadSettings() {
 }
 
 void frmMain::placeHiddenWindows() {
-    QPoint p = pos();
+    QPoint p = framePosition();
     QWidget* chain[] = {frmEdit_, frmLog_, frmScheduler_, frmSet_};
     for (QWidget* w : chain) {
         if (!w->isVisible()) w->move(p);
@@ -634,6 +671,7 @@ void frmMain::showEvent(QShowEvent* event) {
 void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        rememberFrame();  // still framed
         // Minimising hides the window into the tray.
         QTimer::singleShot(0, this, [this] { hide(); });
         MinimizedToTray = true;
@@ -653,8 +691,9 @@ void frmMain::FormDestroy() {
     frmScheduler_->setSchedulerOn(false);  // no event fires while the program ends
     IniFile ini(configDir_ + "config.ini");
     ini.load();
-    ini.writeInteger("window", "top", pos().y());
-    ini.writeInteger("window", "left", pos().x());
+    const QPoint corner = framePosition();
+    ini.writeInteger("window", "top", corner.y());
+    ini.writeInteger("window", "left", corner.x());
     ini.save();  // a folder that cannot be written just keeps the old position
     if (engine_->runState() == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
     // A recording's hook is ended when the recorder goes, with this window.

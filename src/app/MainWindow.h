@@ -129,6 +129,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildWidgets();
@@ -137,6 +138,14 @@ private:
     void FormShow();
     QPoint storedPlace(const LoadedSettings& s) const;
     static constexpr int kAssumedTitleHeight = 24;  // until the window manager has framed the window
+    // The window's place as config.ini means it, the frame's top-left corner,
+    // read and set alike whether the window is framed, hidden in the tray, or
+    // not yet made.
+    QPoint framePosition() const;
+    void placeFrameAt(QPoint corner);
+    void rememberFrame();
+    QPoint frameOffset_;  // the client area's corner less the frame's, while last framed
+    QPoint frameCorner_;  // where the frame was last seen, or was last put while hidden
     void FormDestroy();
     void placeHiddenWindows();
     void runUpdateCheck();

@@ -120,11 +120,15 @@ frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
 
     FormCreate();
     scheduler_.onTableChanged = [this] { refresh(); };
+    scheduler_.onMarked = [this](const std::vector<size_t>& marked) { showMarks(marked); };
     refresh();
     sgEvents->setCurrentCell(0, 0);
 }
 
-frmScheduler::~frmScheduler() { scheduler_.onTableChanged = nullptr; }
+frmScheduler::~frmScheduler() {
+    scheduler_.onTableChanged = nullptr;
+    scheduler_.onMarked = nullptr;
+}
 
 void frmScheduler::FormCreate() {
     sgEvents->setHorizontalHeaderLabels({QString(), "Время", "Событие"});
@@ -152,6 +156,16 @@ QFileDialog* frmScheduler::openDialog() {
     return OpenDialog;
 }
 
+void frmScheduler::setCell(int row, int column, const QString& text) {
+    QTableWidgetItem* item = sgEvents->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        sgEvents->setItem(row, column, item);
+    }
+    if (item->text() != text) item->setText(text);
+}
+
 // Rebuilds the rows from the table: the events, then the one blank row. The
 // selected row keeps its place, as far as the rows reach.
 void frmScheduler::refresh() {
@@ -159,24 +173,22 @@ void frmScheduler::refresh() {
     const int rows = static_cast<int>(events.size()) + 1;
     const int selected = std::clamp(sgEvents->currentRow(), 0, rows - 1);
     sgEvents->setRowCount(rows);
-    auto cell = [this](int row, int column, const QString& text) {
-        QTableWidgetItem* item = sgEvents->item(row, column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            sgEvents->setItem(row, column, item);
-        }
-        if (item->text() != text) item->setText(text);
-    };
     for (int r = 0; r < rows; ++r) {
         const bool isEvent = r < rows - 1;
         const ScheduleEvent* e = isEvent ? &events[static_cast<size_t>(r)] : nullptr;
-        cell(r, 0, e && e->done ? "x" : QString());
-        cell(r, 1, e ? fromUtf8(e->time) : QString());
-        cell(r, 2, e ? fromUtf8(e->text) : QString());
+        setCell(r, 0, e && e->done ? "x" : QString());
+        setCell(r, 1, e ? fromUtf8(e->time) : QString());
+        setCell(r, 2, e ? fromUtf8(e->text) : QString());
     }
     if (sgEvents->currentRow() != selected) sgEvents->setCurrentCell(selected, 0);
     Label1->setText(fromUtf8(scheduler_.eventCountCaption()));
+}
+
+// A tick's fired events: their marks alone are redrawn, however long the table.
+void frmScheduler::showMarks(const std::vector<size_t>& marked) {
+    const std::vector<ScheduleEvent>& events = scheduler_.events();
+    for (size_t i : marked)
+        if (i < events.size()) setCell(static_cast<int>(i), 0, events[i].done ? "x" : QString());
 }
 
 QString frmScheduler::runOpenDialog() {

@@ -49,6 +49,8 @@ public:
 private:
     void FormCreate();
     void refresh();
+    void showMarks(const std::vector<size_t>& marked);
+    void setCell(int row, int column, const QString& text);
     QString runOpenDialog();
     std::optional<std::string> askTime(const std::string& defaultText);
 

@@ -94,15 +94,19 @@ void Scheduler::setOn(bool on) {
 
 void Scheduler::tick() {
     if (!on_) return;
+    std::vector<size_t> marked;
+    auto reportMarked = [&] {
+        if (onMarked && !marked.empty()) onMarked(marked);
+    };
     // Indexes, not iterators: an action can run a nested event loop (a message
     // box) in which further ticks run and the user edits or reloads the table.
     for (size_t i = 0; i < events_.size(); ++i) {
         const std::string now = nowText();
         if (events_[i].done || events_[i].time != now) continue;
         events_[i].done = true;  // before the action, so that a nested tick cannot fire it again
+        marked.push_back(i);
         const std::string text = events_[i].text;
         if (onFired) onFired(events_[i], now);
-        changed();
         const std::string head = text.substr(0, 4);
         if (head == "STAR") {
             actions_.startClick();
@@ -110,11 +114,15 @@ void Scheduler::tick() {
             actions_.stopClick();
         } else if (head == "OPEN") {
             std::vector<std::string> lines;
-            if (!reader_(text.size() > 5 ? text.substr(5) : std::string(), lines)) return;  // the rest waits
+            if (!reader_(text.size() > 5 ? text.substr(5) : std::string(), lines)) {
+                reportMarked();
+                return;  // the rest waits
+            }
             actions_.replaceScriptLines(std::move(lines));
         }
         ++doneCount_;
     }
+    reportMarked();
     // Switched off while an action waited: the off caption stays.
     if (on_) setCaption(DoneCaption(doneCount_, events_.size()));
 }

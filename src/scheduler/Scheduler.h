@@ -62,7 +62,10 @@ public:
     Scheduler(SchedulerActions& actions, Clock clock, FileReader reader = {});
 
     // Observers, all optional; called on the thread that calls the operations.
-    std::function<void()> onTableChanged;                        // rows, marks or count changed
+    std::function<void()> onTableChanged;                        // rows added, removed or replaced
+    // The events whose done mark a tick set (indexes into events()), once at
+    // the end of the tick: a window redraws those rows alone.
+    std::function<void(const std::vector<size_t>& marked)> onMarked;
     std::function<void(const std::string&)> onCaptionChanged;    // the main window's cbSchedOn caption
     std::function<void(const ScheduleEvent&, const std::string& now)> onFired;  // before the action runs
 

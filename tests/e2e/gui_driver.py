@@ -145,35 +145,50 @@ def same_place_over_starts(ontop):
 
 
 def tray_restore_keeps_place():
-    # Minimised into the tray and brought back by the tray icon, the window
-    # comes back where it was.
+    # Moved by the user, minimised into the tray and brought back by the tray
+    # icon, the window's frame returns to the stored place (not its client area).
+    # Ended while in the tray, the program stores where the frame was.
     global program
     program.close()
     write_config("[window]\r\nleft=300\r\ntop=250\r\n")
     program = Program()
     placed_at((300, 250))
     xid = program.x_window()
-    subprocess.run(["xdotool", "windowminimize", xid], check=False)
-    wait_for("the window to go into the tray", lambda: program.window(TITLE) is None)
-    icon = wait_for("the tray icon in the tray", tray_icon)
-    subprocess.run(["xdotool", "mousemove", "--window", icon, "5", "5", "click", "1"], check=False)
-    wait_for("the window back from the tray", lambda: program.window(TITLE))
-    placed_at((300, 250))
-    program.close()
-    if stored_position() != (300, 250):
-        raise Failure("the exit wrote %s" % (stored_position(),))
+
+    def moved_to_tray():
+        subprocess.run(["wmctrl", "-i", "-r", xid, "-e", "1,500,400,-1,-1"], check=False)  # the frame, as a drag moves it
+        placed_at((500, 400))
+        subprocess.run(["xdotool", "windowminimize", xid], check=False)
+        wait_for("the window to go into the tray", lambda: program.window(TITLE) is None)
+
+    for _ in range(2):
+        moved_to_tray()
+        icon = wait_for("the tray icon in the tray", tray_icon)
+        subprocess.run(["xdotool", "mousemove", "--window", icon, "5", "5", "click", "1"], check=False)
+        wait_for("the window back from the tray", lambda: program.window(TITLE))
+        placed_at((300, 250))
+    moved_to_tray()
+    press(tray_menu_item("Выход"))
+    program.proc.wait(TIMEOUT)
+    if stored_position() != (500, 400):
+        raise Failure("the exit from the tray wrote %s" % (stored_position(),))
+    program = Program()
+    placed_at((500, 400))
 
 
 def lost_window_is_centred():
-    # Stored far off every screen, the window is centred on the screen instead.
+    # Stored far off every screen, or at the ends of the 32-bit range, the window
+    # is centred on the screen instead.
     global program
-    write_config("[window]\r\nleft=-3000\r\ntop=5000\r\n")
-    program = Program()
-    xid = program.x_window()
-    where = wait_for("the window on the screen", lambda: frame_position(xid))
     w, h = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split())
-    if not (0 <= where[0] < w // 2 < where[0] + 440 and 0 <= where[1] < h // 2 < where[1] + 254):
-        raise Failure("the frame is at %s on a %dx%d screen" % (where, w, h))
+    for left, top in ((-3000, 5000), (2147483647, -2147483648)):
+        program.close()
+        write_config("[window]\r\nleft=%d\r\ntop=%d\r\n" % (left, top))
+        program = Program()
+        xid = program.x_window()
+        where = wait_for("the window on the screen", lambda: frame_position(xid))
+        if not (0 <= where[0] < w // 2 < where[0] + 440 and 0 <= where[1] < h // 2 < where[1] + 254):
+            raise Failure("stored at %d,%d the frame is at %s on a %dx%d screen" % (left, top, where, w, h))
     program.close()
 
 

@@ -96,21 +96,26 @@ TEST(VisiblePosition, KeptWhileSomeOfTheTitleBarIsOnAScreen) {
         {{300, 250}, true},    {{2500, 900}, true},  {{-441, 0}, true},   {{3199, 1079}, true},
         {{-3000, 5000}, false}, {{-442, 10}, false},  {{600, 1080}, false}, {{100, -24}, false},
         {{100, -23}, true},    {{3200, 10}, false},
+        // Corners at the ends of the 32-bit range: the far edges do not wrap round.
+        {{INT32_MAX, INT32_MIN}, false}, {{INT32_MIN, INT32_MAX}, false}, {{INT32_MAX - 100, 0}, false},
+        {{INT32_MIN, 0}, false}, {{0, INT32_MIN}, false},
     };
     for (const Case& c : cases) {
-        QPoint got = VisiblePosition(QRect(c.stored, size), 24, screens, primary);
+        QPoint got = VisiblePosition(c.stored, size, 24, screens, primary);
         EXPECT_EQ(got, c.kept ? c.stored : QPoint(419, 361)) << c.stored.x() << "," << c.stored.y();
     }
 }
 
 TEST_F(MainShell, AWindowStoredOffEveryScreenIsCentredOnThePrimaryOne) {
-    config("[window]\nleft=-3000\ntop=5000\n");
-    start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((main->frameGeometry().center() - area.center()).manhattanLength(), 2)
-        << main->pos().x() << "," << main->pos().y();
+    for (const char* stored : {"left=-3000\ntop=5000\n", "left=2147483647\ntop=-2147483648\n"}) {
+        config((std::string("[window]\n") + stored).c_str());
+        start();
+        EXPECT_LE((main->frameGeometry().center() - area.center()).manhattanLength(), 2)
+            << stored << main->pos().x() << "," << main->pos().y();
+        main.reset();
+    }
     // Partly on the screen, it stays where it was put.
-    main.reset();
     config("[window]\nleft=-400\ntop=10\n");
     start();
     EXPECT_EQ(main->pos(), QPoint(-400, 10));
@@ -165,23 +170,21 @@ TEST_F(MainShell, HelpAndTheSiteNameWhatCouldNotBeOpened) {
 
 TEST_F(MainShell, MessagesInAPlainBoxAndTheCycleCountInFull) {
     start(false);
-    // The box is answered as it comes up.
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QString text;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            icon = box->icon();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer.start(10);
+    // The box does not wait for its answer: it is answered once it is up.
+    auto answer = [this]() -> std::pair<QString, QMessageBox::Icon> {
+        QMessageBox* box = nullptr;
+        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000))
+            return {"(no box)", QMessageBox::Information};
+        const std::pair<QString, QMessageBox::Icon> seen{box->text(), box->icon()};
+        box->button(QMessageBox::Ok)->click();
+        if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000))
+            return {"(the box stayed)", QMessageBox::Information};
+        return seen;
+    };
     main->cmdRecordClick();  // no hook library here: a box at the start and one at the stop
-    EXPECT_EQ(text, "Ошибка при загрузке DLL !");
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(answer(), std::make_pair(QString("Ошибка при загрузке DLL !"), QMessageBox::NoIcon));
     main->cmdOffClick();
-    answer.stop();
+    EXPECT_EQ(answer().first, "Ошибка при загрузке DLL !");
 
     main->setStatusText(0, "Циклов: 1513 из 1000000");
     auto* panel = main->findChild<QStatusBar*>("StatusBar1")->findChildren<QLabel*>().at(0);

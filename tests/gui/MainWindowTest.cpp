@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,6 +209,51 @@ TEST_F(MainWindowTest, TheSchedulerSwitchAndItsEventsGoThroughTheButtons) {
     on->click();
     EXPECT_TRUE(timer->isActive());
     main.reset();  // the window goes before the scheduler it shows
+}
+
+// A refused start's box does not hold up the schedule: while it waits for its
+// answer, tmrProc goes on ticking and the events due meanwhile fire.
+TEST_F(MainWindowTest, TheSchedulerTicksOnWhileARefusedStartsBoxIsOpen) {
+    create();
+    main->messageBoxHook = nullptr;  // the real box
+    std::ofstream(home + "o.mvs", std::ios::binary) << "WAIT(10)\r\n";
+    Scheduler& scheduler = main->scheduler();
+    scheduler.appendEvent("9:05:00", "START");  // nothing loaded: refused with a box
+    scheduler.appendEvent("9:05:02", "STOP");
+    scheduler.appendEvent("9:05:03", "OPEN " + home + "o.mvs");
+    platform.setLocalTime(LocalTime{2026, 12, 13, 9, 5, 0});
+    child<QCheckBox>("cbSchedOn")->click();
+
+    // The clock goes on while nobody answers the box. A timer of the test's own
+    // moves it, and would also run inside a box that waited in a loop of its own;
+    // after a generous while it answers the box, so that a fault fails, not hangs.
+    QString text;
+    bool firedWhileOpen[3] = {};
+    QElapsedTimer waited;
+    waited.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        const std::vector<ScheduleEvent>& events = scheduler.events();
+        for (size_t i = 0; i < 3; ++i) firedWhileOpen[i] = events[i].done;
+        if (firedWhileOpen[2] || waited.elapsed() > 20000) {
+            box->button(QMessageBox::Ok)->click();
+            driver.stop();
+        } else if (firedWhileOpen[1]) {
+            platform.setLocalTime(LocalTime{2026, 12, 13, 9, 5, 3});
+        } else {
+            platform.setLocalTime(LocalTime{2026, 12, 13, 9, 5, 2});
+        }
+    });
+    driver.start(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.isActive(); }, 30000));
+    EXPECT_EQ(text, "Запуск невозможен! Загрузите или запишите сценарий.");
+    EXPECT_TRUE(firedWhileOpen[1]) << "the STOP due while the box was open";
+    EXPECT_TRUE(firedWhileOpen[2]) << "the OPEN due while the box was open";
+    EXPECT_EQ(main->engine().scriptLines(), std::vector<std::string>{"WAIT(10)"});
+    EXPECT_EQ(child<QCheckBox>("cbSchedOn")->text(), "Выполнено: 3 из 3");
 }
 
 TEST_F(MainWindowTest, TheRepeatModeIsReadAtTheEndOfEachPass) {

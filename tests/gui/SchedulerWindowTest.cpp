@@ -233,5 +233,55 @@ TEST_F(SchedulerWindowTest, TheSwitchRunsTheTimerAndTheCaptions) {
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+// An OPEN whose file cannot be read gives up the rest of the tick: the marks set
+// so far show all the same, the rows after it wait.
+TEST_F(SchedulerWindowTest, AnUnreadableOpenShowsTheMarksSetBeforeItGaveUp) {
+    scheduler.appendEvent("9:05:00", "START");
+    scheduler.appendEvent("9:05:00", "OPEN /no/such/file.mvs");
+    scheduler.appendEvent("9:05:00", "STOP");
+    window.setSchedulerOn(true);
+    window.tmrProcTimer();
+    EXPECT_EQ(QStringList({row(0)[0], row(1)[0], row(2)[0]}), QStringList({"x", "x", ""}));
+    window.tmrProcTimer();
+    EXPECT_EQ(row(2)[0], "x");
+}
+
+// A grid cell that counts how often its text is read.
+class CountingItem : public QTableWidgetItem {
+public:
+    CountingItem(const QTableWidgetItem& from, long& reads) : QTableWidgetItem(from), reads_(reads) {}
+    QVariant data(int role) const override {
+        ++reads_;
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    long& reads_;
+};
+
+// Many events in one second all fire, each once, in the tick that finds them
+// due: the tick redraws the marks of the rows that fired, not the whole table
+// after each event (which, for 3 000 events, outlasted the second).
+TEST_F(SchedulerWindowTest, ThreeThousandEventsInOneSecondAllFireOnce) {
+    std::vector<ScheduleEvent> events(3000, ScheduleEvent{"9:05:00", "NOTHING"});
+    events.push_back({"9:05:01", "NOTHING"});
+    scheduler.replaceEvents(events);
+    long reads = 0;
+    for (int r = 0; r < grid()->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) grid()->setItem(r, c, new CountingItem(*grid()->item(r, c), reads));
+    reads = 0;
+    window.setSchedulerOn(true);
+    window.tmrProcTimer();
+    EXPECT_EQ(scheduler.doneCount(), 3000);
+    EXPECT_EQ(caption, "Выполнено: 3000 из 3001");
+    int marks = 0;
+    for (int r = 0; r < grid()->rowCount(); ++r) marks += grid()->item(r, 0)->text() == "x";
+    EXPECT_EQ(marks, 3000);
+    EXPECT_EQ(row(3000)[0], "");
+    EXPECT_LT(reads, 2 * 3000 + 3 * 3002) << "cells read by one tick";
+    window.tmrProcTimer();  // the same second again: nothing fires twice
+    EXPECT_EQ(scheduler.doneCount(), 3000);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -99,5 +99,40 @@ TEST(IniFile, AByteOrderMarkAndQuotesAroundValuesAreSkipped) {
     EXPECT_EQ(again.readInteger("window", "top", 200), 90);
 }
 
+// No config.ini is 64 KB long: a larger file is read as missing, said so once
+// on standard error, and never written over; one of exactly 64 KB is read.
+TEST(IniFile, AFileLargerThanAnyConfigIniIsNeitherReadNorWritten) {
+    TempDir dir;
+    const auto path = dir.file("config.ini");
+    auto fill = [&](size_t bytes) {
+        std::string text = "[window]\r\nsound=1\r\n;";
+        text.resize(bytes, 'x');
+        std::ofstream(path, std::ios::binary) << text;
+        return text;
+    };
+    fill(kMaxIniBytes);
+    IniFile fits(path.string());
+    ASSERT_TRUE(fits.load());
+    EXPECT_EQ(fits.readInteger("window", "sound", 0), 1);
+
+    const std::string big = fill(kMaxIniBytes + 1);
+    std::string warnings;
+    for (int i = 0; i < 2; ++i) {
+        testing::internal::CaptureStderr();
+        IniFile ini(path.string());
+        EXPECT_FALSE(ini.load());
+        EXPECT_EQ(ini.readInteger("window", "sound", 0), 0);
+        ini.writeInteger("window", "top", 5);
+        std::string why;
+        EXPECT_FALSE(ini.save(&why));
+        EXPECT_NE(why.find("64 KB"), std::string::npos) << why;
+        warnings += testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(warnings, "morvane: '" + path.string() +
+                            "' is larger than 64 KB, which no config.ini is: its settings are not read and the file "
+                            "is left as it is\n");
+    EXPECT_EQ(ReadWholeFile(path), big);
+}
+
 }  // namespace
 }  // namespace mrv::test
