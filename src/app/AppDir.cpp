@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/FilePath.h"
 #ifdef _WIN32
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinText.h"
@@ -107,14 +106,6 @@ AppPaths ProgramPaths() {
         fs::create_directories(p.data, ec);
     }
     return p;
-}
-
-std::string ProgramAppDir() {
-    if (std::string home = homeFromEnvironment(); !home.empty()) return withSlash(home);
-    std::string dir = ProgramDir();
-    if (dir.size() > 1) return dir;
-    std::error_code ec;
-    return withSlash(Utf8FromPath(fs::current_path(ec)));
 }
 
 }  // namespace mrv
