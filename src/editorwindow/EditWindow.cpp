@@ -505,7 +505,7 @@ void EditWindow::SpeedButton4Click() {
 }
 
 void EditWindow::Timer1Timer() {
-    ScreenPoint p = host_.cursorPos();
+    Point p = host_.cursorPos();
     label3_->setText(QStringLiteral("hWND: %1").arg(static_cast<uint32_t>(host_.windowFromPoint(p))));
     if (host_.windowMode()) {
         const int32_t target = host_.targetWindow();
