@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "core/AsciiCase.h"
 #include "editor/EditorText.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
@@ -549,10 +550,6 @@ void EditWindow::charAdded(int ch) {
                                                                                       static_cast<unsigned long>(pos))));
     auto charAt = [&](long p) { return static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
     auto isWordChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto upper = [](std::string s) {
-        for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        return s;
-    };
     // Any other character ends a word: a completion list still open for it
     // would take the next Enter as its choice.
     if (!isWordChar(static_cast<char>(ch)) && t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE))
@@ -565,7 +562,7 @@ void EditWindow::charAdded(int ch) {
         while (start > lineStart && isWordChar(charAt(start - 1))) --start;
         std::string word;
         for (long p = start; p < end; ++p) word += charAt(p);
-        word = upper(word);
+        word = ToUpperAscii(word);
         for (const std::string& pattern : CommandPatterns())
             if (pattern.substr(0, pattern.find(' ')) == word) {
                 t.SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, static_cast<unsigned long>(pos), pattern.c_str());
@@ -586,7 +583,7 @@ void EditWindow::charAdded(int ch) {
     if (pos - start < 2) return;
     std::string prefix;
     for (long p = start; p < pos; ++p) prefix += charAt(p);
-    prefix = upper(prefix);
+    prefix = ToUpperAscii(prefix);
     std::vector<std::string> found;
     for (const std::string& k : CommandKeywords())
         if (k.rfind(prefix, 0) == 0) found.push_back(k);
