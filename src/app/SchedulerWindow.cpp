@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "qtcommon/QtText.h"
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
@@ -24,8 +25,6 @@ constexpr int kClientWidth = 439;
 constexpr int kClientHeight = 215;
 constexpr int kRowHeight = 18;
 constexpr int kColumnWidths[3] = {19, 66, 336};
-
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A plus (add) or a cross (delete), drawn so that no image files are needed.
 QIcon signIcon(bool plus) {

@@ -27,6 +27,8 @@
 #include "editor/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
 #include "editor/ScriptTemplates.h"
+#include "platform/Cp1251.h"
+#include "qtcommon/QtText.h"
 
 namespace mrv::editor {
 
@@ -52,7 +54,6 @@ constexpr int kTextLeft = kColumnWidth + 8;
 constexpr int kTop = 4;
 const char* const kFilter = "Morvane script (*.mvs);;Все (*)";
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string fileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect geometry) {
