@@ -72,7 +72,7 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 // The text control's text as script lines, as apply takes them.
 std::vector<std::string> ScriptLinesOf(std::string_view editorText) {
     std::vector<std::string> lines = SplitEditorText(editorText);
-    for (std::string& line : lines) line = EditorToScriptBytes(line);
+    for (std::string& line : lines) line = cp1251::fromUtf8Lossless(line);
     return lines;
 }
 
@@ -333,7 +333,7 @@ QString EditWindow::findingsTip(int line) const {
     QStringList tip;
     for (auto f = first; f != last; ++f)
         tip << (f->severity == Finding::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) +
-                   fromUtf8(ScriptBytesToEditor(f->message));
+                   fromUtf8(cp1251::toUtf8Lossless(f->message));
     return tip.join(QLatin1Char('\n'));
 }
 
@@ -449,7 +449,7 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
     {
         std::vector<std::string> shown;
         shown.reserve(lines.size());
-        for (const std::string& line : lines) shown.push_back(ScriptBytesToEditor(line));
+        for (const std::string& line : lines) shown.push_back(cp1251::toUtf8Lossless(line));
         text = JoinEditorLines(shown);
     }
     // Wrapping is switched off while the text goes in, so that Scintilla wraps
