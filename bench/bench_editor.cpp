@@ -26,11 +26,11 @@ public:
     void applyScript(std::vector<std::string> s) override { source = std::move(s); }
     int32_t runState() const override { return 0; }
     mrv::editor::ScriptCheck scriptCheck() const override { return mrv::CheckScript; }
-    mrv::editor::ScreenPoint cursorPos() override { return {}; }
-    int32_t windowFromPoint(mrv::editor::ScreenPoint) override { return 0; }
+    mrv::Point cursorPos() override { return {}; }
+    int32_t windowFromPoint(mrv::Point) override { return 0; }
     bool windowMode() const override { return false; }
     int32_t targetWindow() const override { return 0; }
-    mrv::editor::ScreenPoint screenToClient(int32_t, mrv::editor::ScreenPoint p) override { return p; }
+    mrv::Point screenToClient(int32_t, mrv::Point p) override { return p; }
     void grabScreen() override {}
     std::string pixelColorText(int32_t, int32_t) const override { return "FFFFFF"; }
     bool minimizedToTray() const override { return false; }

@@ -27,32 +27,9 @@ morvane_layer(morvane_testdoubles core)
 target_include_directories(morvane_testdoubles PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(morvane_testdoubles PUBLIC morvane_core)
 
-# The unit tests that need neither Qt nor X11.
-add_executable(morvane_unit_tests
-  tests/unit/TestSupport.cpp
-  tests/unit/ValuesTest.cpp
-  tests/unit/ExecuteLineTest.cpp
-  tests/unit/RunControlTest.cpp
-  tests/unit/InputTest.cpp
-  tests/unit/PixelTest.cpp
-  tests/unit/LogTest.cpp
-  tests/unit/WindowModeTest.cpp
-  tests/unit/ScriptFileTest.cpp
-  tests/unit/SafeSaveTest.cpp
-  tests/unit/IniFileTest.cpp
-  tests/unit/BadInputTest.cpp
-  tests/unit/PlatformTablesTest.cpp
-  tests/unit/RecorderTest.cpp
-  tests/unit/WinCodesTest.cpp
-  tests/unit/ReleaseOnStopTest.cpp
-  tests/unit/SchedulerTest.cpp
-  tests/unit/SchedulerFileTest.cpp
-  tests/unit/InputLimitsTest.cpp
-  tests/unit/CheckerTest.cpp
-  tests/unit/ScriptTokenizerTest.cpp
-  tests/unit/ScriptTemplatesTest.cpp
-  tests/unit/StopCompletionTest.cpp
-)
+# The unit tests that need neither Qt nor X11, the editor's among them.
+include(${PROJECT_SOURCE_DIR}/tests/unit.cmake)
+add_executable(morvane_unit_tests ${MORVANE_UNIT_TEST_SOURCES} ${MORVANE_EDITOR_UNIT_TEST_SOURCES})
 morvane_layer(morvane_unit_tests app)
 target_link_libraries(morvane_unit_tests PRIVATE morvane_recorder morvane_editor morvane_scheduler morvane_appconfig
                       morvane_hotkeys morvane_desktop morvane_fake morvane_testdoubles gtest gtest_main)

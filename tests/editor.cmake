@@ -1,8 +1,5 @@
 # Tests of the script editor: the rules without Qt (src/editor) and the window (src/editorwindow).
-add_executable(morvane_editor_tests
-  unit/ScriptTokenizerTest.cpp
-  unit/ScriptTemplatesTest.cpp
-)
+add_executable(morvane_editor_tests ${MORVANE_EDITOR_UNIT_TEST_SOURCES})
 morvane_layer(morvane_editor_tests editor)
 target_link_libraries(morvane_editor_tests PRIVATE morvane_editor GTest::gtest GTest::gtest_main)
 gtest_discover_tests(morvane_editor_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 120)

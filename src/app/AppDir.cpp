@@ -112,12 +112,4 @@ AppPaths ProgramPaths() {
     return p;
 }
 
-std::string ProgramAppDir() {
-    if (std::string home = homeFromEnvironment(); !home.empty()) return withSlash(home);
-    std::string dir = ProgramDir();
-    if (dir.size() > 1) return dir;
-    std::error_code ec;
-    return withSlash(Utf8FromPath(fs::current_path(ec)));
-}
-
 }  // namespace mrv

@@ -15,8 +15,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -29,6 +27,8 @@
 
 #include "app/IniFile.h"
 #include "app/AppSettings.h"
+#include "app/EngineSchedulerActions.h"
+#include "app/Glyphs.h"
 #include "app/Hotkeys.h"
 #include "app/LogWindow.h"
 #include "app/QtUiLoop.h"
@@ -41,6 +41,7 @@
 #include "editorwindow/EditWindow.h"
 #include "editorwindow/EngineEditorHost.h"
 #include "platform/Cp1251.h"
+#include "qtcommon/QtText.h"
 #include "recorder/Recorder.h"
 #include "scheduler/Scheduler.h"
 
@@ -50,128 +51,7 @@ namespace {
 // What the hotkeys did, for whoever switches it on (QT_LOGGING_RULES="morvane.main.debug=true").
 Q_LOGGING_CATEGORY(lcMain, "morvane.main", QtWarningMsg)
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The program draws its own small pictures.
-enum class Glyph { Idle, Play, Record, Stop, Open, Save, Edit, Log, Clock, Gear, Help, Logo };
-
-QIcon glyphIcon(Glyph g, int size = 16) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QPen pen(QColor(60, 60, 60), s / 12.0);
-    p.setPen(pen);
-    switch (g) {
-    case Glyph::Idle:
-        p.setBrush(QColor(110, 130, 160));
-        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        p.setPen(QPen(Qt::white, s / 8.0));
-        p.drawLine(QPointF(s * 0.3, s * 0.7), QPointF(s * 0.3, s * 0.3));
-        p.drawLine(QPointF(s * 0.3, s * 0.3), QPointF(s * 0.5, s * 0.55));
-        p.drawLine(QPointF(s * 0.5, s * 0.55), QPointF(s * 0.7, s * 0.3));
-        p.drawLine(QPointF(s * 0.7, s * 0.3), QPointF(s * 0.7, s * 0.7));
-        break;
-    case Glyph::Play: {
-        p.setBrush(QColor(40, 160, 60));
-        QPainterPath path;
-        path.moveTo(s * 0.2, s * 0.1);
-        path.lineTo(s * 0.9, s * 0.5);
-        path.lineTo(s * 0.2, s * 0.9);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case Glyph::Record:
-        p.setBrush(QColor(210, 40, 40));
-        p.drawEllipse(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76));
-        break;
-    case Glyph::Stop:
-        p.setBrush(QColor(70, 70, 90));
-        p.drawRect(QRectF(s * 0.18, s * 0.18, s * 0.64, s * 0.64));
-        break;
-    case Glyph::Open:
-        p.setBrush(QColor(235, 190, 80));
-        p.drawRect(QRectF(s * 0.08, s * 0.3, s * 0.84, s * 0.55));
-        p.drawRect(QRectF(s * 0.08, s * 0.18, s * 0.35, s * 0.14));
-        break;
-    case Glyph::Save:
-        p.setBrush(QColor(70, 110, 190));
-        p.drawRect(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.28));
-        break;
-    case Glyph::Edit:
-        p.setBrush(QColor(250, 250, 240));
-        p.drawRect(QRectF(s * 0.15, s * 0.08, s * 0.62, s * 0.84));
-        p.drawLine(QPointF(s * 0.27, s * 0.3), QPointF(s * 0.65, s * 0.3));
-        p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.65, s * 0.5));
-        p.drawLine(QPointF(s * 0.27, s * 0.7), QPointF(s * 0.55, s * 0.7));
-        break;
-    case Glyph::Log:
-        p.setBrush(QColor(230, 230, 230));
-        p.drawRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        p.setPen(QPen(QColor(40, 120, 40), s / 10.0));
-        p.drawLine(QPointF(s * 0.22, s * 0.32), QPointF(s * 0.45, s * 0.32));
-        p.drawLine(QPointF(s * 0.22, s * 0.52), QPointF(s * 0.75, s * 0.52));
-        p.drawLine(QPointF(s * 0.22, s * 0.72), QPointF(s * 0.62, s * 0.72));
-        break;
-    case Glyph::Clock:
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.22));
-        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.72, s * 0.6));
-        break;
-    case Glyph::Gear:
-        p.setBrush(QColor(150, 150, 160));
-        for (int i = 0; i < 8; ++i) {
-            p.save();
-            p.translate(s / 2, s / 2);
-            p.rotate(i * 45);
-            p.drawRect(QRectF(-s * 0.08, -s * 0.46, s * 0.16, s * 0.2));
-            p.restore();
-        }
-        p.drawEllipse(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(s * 0.38, s * 0.38, s * 0.24, s * 0.24));
-        break;
-    case Glyph::Help: {
-        p.setBrush(QColor(60, 120, 200));
-        p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
-        QFont f;
-        f.setPixelSize(size * 3 / 4);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, "?");
-        break;
-    }
-    case Glyph::Logo:
-        p.setBrush(QColor(90, 60, 140));
-        p.drawRoundedRect(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9), s * 0.2, s * 0.2);
-        p.setPen(QPen(Qt::white, s / 9.0));
-        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.5, s * 0.8));
-        p.drawLine(QPointF(s * 0.25, s * 0.45), QPointF(s * 0.75, s * 0.45));
-        break;
-    }
-    return QIcon(pm);
-}
-
 }  // namespace
-
-// What fired events do: START and STOP click this window's buttons from code,
-// OPEN replaces the executed lines alone.
-class frmMainSchedulerActions : public SchedulerActions {
-public:
-    explicit frmMainSchedulerActions(frmMain& main) : main_(main) {}
-    void startClick() override { main_.cmdOnClick(); }
-    void stopClick() override { main_.cmdOffClick(); }
-    void replaceScriptLines(std::vector<std::string> lines) override { main_.engine().setScriptLines(std::move(lines)); }
-
-private:
-    frmMain& main_;
-};
 
 frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir,
                  std::string shareDir)
@@ -186,7 +66,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     loop_ = std::make_unique<QtUiLoop>();
     engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_, shareDir_);
     recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
-    schedulerActions_ = std::make_unique<frmMainSchedulerActions>(*this);
+    schedulerActions_ = std::make_unique<EngineSchedulerActions>(*engine_);
     scheduler_ = std::make_unique<Scheduler>(*schedulerActions_, [this] {
         const LocalTime t = desktop_.system.localTime();
         return TimeOfDay{t.hour, t.minute, t.second};

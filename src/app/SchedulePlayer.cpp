@@ -4,23 +4,12 @@
 #include <ostream>
 #include <utility>
 
+#include "app/EngineSchedulerActions.h"
 #include "core/StdLoop.h"
-#include "engine/Engine.h"
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
 namespace {
-
-class EngineActions : public SchedulerActions {
-public:
-    explicit EngineActions(Engine& engine) : engine_(engine) {}
-    void startClick() override { engine_.cmdOnClick(); }
-    void stopClick() override { engine_.cmdOffClick(); }
-    void replaceScriptLines(std::vector<std::string> lines) override { engine_.setScriptLines(std::move(lines)); }
-
-private:
-    Engine& engine_;
-};
 
 constexpr uint32_t kTickMs = 333;
 
@@ -41,7 +30,7 @@ TimeOfDay Now() {
 
 void RunSchedule(Engine& engine, StdLoop& loop, std::vector<ScheduleEvent> events, std::ostream& out,
                  std::ostream& err, std::mutex& io) {
-    EngineActions actions(engine);
+    EngineSchedulerActions actions(engine);
     Scheduler scheduler(actions, Now, [&](const std::string& name, std::vector<std::string>& lines) {
         if (ReadOpenFile(name, lines)) return true;
         std::lock_guard lock(io);

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "core/SafeFile.h"
+#include "qtcommon/QtText.h"
 #include "scheduler/ScheduleFile.h"
 
 namespace mrv {
@@ -27,8 +28,6 @@ constexpr int kClientWidth = 439;
 constexpr int kClientHeight = 215;
 constexpr int kRowHeight = 18;
 constexpr int kColumnWidths[3] = {19, 66, 336};
-
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A plus (add) or a cross (delete), drawn so that no image files are needed.
 QIcon signIcon(bool plus) {

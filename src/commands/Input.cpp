@@ -1,6 +1,7 @@
 #include "commands/Input.h"
 
 #include "commands/WindowMode.h"
+#include "core/AsciiCase.h"
 
 namespace mrv {
 
@@ -164,8 +165,8 @@ void InputCommands::DoKeyString(const std::string& text, int32_t pause) {
         for (unsigned char c : text) windows_.sendMessage(mode_.TargetWindow, Msg::Char, c, 0);
         return;
     }
-    for (unsigned char c : text) {
-        uint8_t vk = (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+    for (char c : text) {
+        const auto vk = static_cast<uint8_t>(ToUpperAscii(c));
         key(vk, 0);
         key(vk, KeyFlag::KeyUp);
         if (pause > 0) system_.sleep(static_cast<uint32_t>(pause));

@@ -1,16 +1,12 @@
 #pragma once
-// The editor shows UTF-8; scripts are Windows-1251 bytes. These convert between
-// the two without losing a byte: 0x98, the one byte without a character, shows
-// as the control character U+0098 and comes back as 0x98, and NUL stays NUL.
+// The editor's text as lines. The editor shows UTF-8; scripts are
+// Windows-1251 bytes, converted byte for byte by cp1251::toUtf8Lossless and
+// cp1251::fromUtf8Lossless (platform/Cp1251.h).
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mrv::editor {
-
-std::string ScriptBytesToEditor(std::string_view bytes);
-// Characters that have no Windows-1251 byte become '?'; malformed UTF-8 bytes too.
-std::string EditorToScriptBytes(std::string_view utf8);
 
 // The editor's text of a list of lines: joined by LF, no final line end.
 std::string JoinEditorLines(const std::vector<std::string>& lines);

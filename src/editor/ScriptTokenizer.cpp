@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/AsciiCase.h"
+
 namespace mrv::editor {
 namespace {
 
@@ -19,8 +21,6 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isIdentChar(unsigned char c) { return (c >= 0x21 && c <= 0x7E) || c >= 0x80; }
 bool startsWord(unsigned char c) { return isAsciiLetter(c) || c == '_' || c >= 0x80; }
 bool isWordChar(unsigned char c) { return isAsciiLetter(c) || isDigit(c) || c == '_' || c >= 0x80; }
-
-unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
 
 void push(std::vector<Token>& out, size_t start, size_t length, TokenKind kind) {
     if (length == 0) return;
@@ -40,7 +40,7 @@ bool IsHighlightKeyword(std::string_view word) {
     return std::any_of(kKeywords.begin(), kKeywords.end(), [&](std::string_view k) {
         if (k.size() != word.size()) return false;
         for (size_t i = 0; i < k.size(); ++i)
-            if (upper(static_cast<unsigned char>(word[i])) != static_cast<unsigned char>(k[i])) return false;
+            if (ToUpperAscii(word[i]) != k[i]) return false;
         return true;
     });
 }

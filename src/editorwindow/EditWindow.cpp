@@ -25,10 +25,13 @@
 #include <algorithm>
 
 #include "core/SafeFile.h"
+#include "core/AsciiCase.h"
 #include "editor/EditorText.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
 #include "editor/ScriptTemplates.h"
+#include "platform/Cp1251.h"
+#include "qtcommon/QtText.h"
 
 namespace mrv::editor {
 
@@ -54,7 +57,6 @@ constexpr int kTextLeft = kColumnWidth + 8;
 constexpr int kTop = 4;
 const char* const kFilter = "Morvane script (*.mvs);;Все (*)";
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string fileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect geometry) {
@@ -73,7 +75,7 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 // The text control's text as script lines, as apply takes them.
 std::vector<std::string> ScriptLinesOf(std::string_view editorText) {
     std::vector<std::string> lines = SplitEditorText(editorText);
-    for (std::string& line : lines) line = EditorToScriptBytes(line);
+    for (std::string& line : lines) line = cp1251::fromUtf8Lossless(line);
     return lines;
 }
 
@@ -334,7 +336,7 @@ QString EditWindow::findingsTip(int line) const {
     QStringList tip;
     for (auto f = first; f != last; ++f)
         tip << (f->severity == Finding::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) +
-                   fromUtf8(ScriptBytesToEditor(f->message));
+                   fromUtf8(cp1251::toUtf8Lossless(f->message));
     return tip.join(QLatin1Char('\n'));
 }
 
@@ -450,7 +452,7 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
     {
         std::vector<std::string> shown;
         shown.reserve(lines.size());
-        for (const std::string& line : lines) shown.push_back(ScriptBytesToEditor(line));
+        for (const std::string& line : lines) shown.push_back(cp1251::toUtf8Lossless(line));
         text = JoinEditorLines(shown);
     }
     // Wrapping is switched off while the text goes in, so that Scintilla wraps
@@ -512,7 +514,7 @@ void EditWindow::SpeedButton4Click() {
 }
 
 void EditWindow::Timer1Timer() {
-    ScreenPoint p = host_.cursorPos();
+    Point p = host_.cursorPos();
     label3_->setText(QStringLiteral("hWND: %1").arg(static_cast<uint32_t>(host_.windowFromPoint(p))));
     if (host_.windowMode()) {
         const int32_t target = host_.targetWindow();
@@ -556,10 +558,6 @@ void EditWindow::charAdded(int ch) {
                                                                                       static_cast<unsigned long>(pos))));
     auto charAt = [&](long p) { return static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
     auto isWordChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto upper = [](std::string s) {
-        for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        return s;
-    };
     // Any other character ends a word: a completion list still open for it
     // would take the next Enter as its choice.
     if (!isWordChar(static_cast<char>(ch)) && t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE))
@@ -572,7 +570,7 @@ void EditWindow::charAdded(int ch) {
         while (start > lineStart && isWordChar(charAt(start - 1))) --start;
         std::string word;
         for (long p = start; p < end; ++p) word += charAt(p);
-        word = upper(word);
+        word = ToUpperAscii(word);
         for (const std::string& pattern : CommandPatterns())
             if (pattern.substr(0, pattern.find(' ')) == word) {
                 t.SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, static_cast<unsigned long>(pos), pattern.c_str());
@@ -593,7 +591,7 @@ void EditWindow::charAdded(int ch) {
     if (pos - start < 2) return;
     std::string prefix;
     for (long p = start; p < pos; ++p) prefix += charAt(p);
-    prefix = upper(prefix);
+    prefix = ToUpperAscii(prefix);
     std::vector<std::string> found;
     for (const std::string& k : CommandKeywords())
         if (k.rfind(prefix, 0) == 0) found.push_back(k);

@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "core/Finding.h"
+#include "platform/Types.h"
 
 namespace mrv::editor {
 
 // Checks a script given as its lines (Windows-1251 bytes). The window calls it
 // on a thread of its own, so it must read nothing that another thread changes.
 using ScriptCheck = std::function<std::vector<Finding>(const std::vector<std::string>& source)>;
-
-struct ScreenPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
 
 class EditorHost {
 public:
@@ -33,11 +29,11 @@ public:
     virtual ScriptCheck scriptCheck() const = 0;
 
     // The readouts.
-    virtual ScreenPoint cursorPos() = 0;
-    virtual int32_t windowFromPoint(ScreenPoint p) = 0;
+    virtual Point cursorPos() = 0;
+    virtual int32_t windowFromPoint(Point p) = 0;
     virtual bool windowMode() const = 0;
     virtual int32_t targetWindow() const = 0;
-    virtual ScreenPoint screenToClient(int32_t window, ScreenPoint p) = 0;
+    virtual Point screenToClient(int32_t window, Point p) = 0;
     virtual void grabScreen() = 0;  // a new ScreenSnapshot
     virtual std::string pixelColorText(int32_t x, int32_t y) const = 0;
 

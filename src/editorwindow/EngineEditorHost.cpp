@@ -16,21 +16,17 @@ int32_t EngineEditorHost::runState() const { return engine_.runState(); }
 // The checker keeps no state: safe on any thread, whatever the engine does meanwhile.
 ScriptCheck EngineEditorHost::scriptCheck() const { return CheckScript; }
 
-ScreenPoint EngineEditorHost::cursorPos() {
-    const Point p = engine_.desktop().input.getCursorPos();
-    return {p.x, p.y};
-}
+Point EngineEditorHost::cursorPos() { return engine_.desktop().input.getCursorPos(); }
 
-int32_t EngineEditorHost::windowFromPoint(ScreenPoint p) { return engine_.desktop().windows.windowFromPoint({p.x, p.y}); }
+int32_t EngineEditorHost::windowFromPoint(Point p) { return engine_.desktop().windows.windowFromPoint(p); }
 
 bool EngineEditorHost::windowMode() const { return engine_.windowMode().WindowMode; }
 
 int32_t EngineEditorHost::targetWindow() const { return engine_.windowMode().TargetWindow; }
 
-ScreenPoint EngineEditorHost::screenToClient(int32_t window, ScreenPoint p) {
-    Point q{p.x, p.y};
-    engine_.desktop().windows.screenToClient(window, q);
-    return {q.x, q.y};
+Point EngineEditorHost::screenToClient(int32_t window, Point p) {
+    engine_.desktop().windows.screenToClient(window, p);
+    return p;
 }
 
 void EngineEditorHost::grabScreen() { engine_.screen().DoGetScreen(); }

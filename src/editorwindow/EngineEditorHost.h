@@ -23,11 +23,11 @@ public:
     void applyScript(std::vector<std::string> source) override;
     int32_t runState() const override;
     ScriptCheck scriptCheck() const override;
-    ScreenPoint cursorPos() override;
-    int32_t windowFromPoint(ScreenPoint p) override;
+    Point cursorPos() override;
+    int32_t windowFromPoint(Point p) override;
     bool windowMode() const override;
     int32_t targetWindow() const override;
-    ScreenPoint screenToClient(int32_t window, ScreenPoint p) override;
+    Point screenToClient(int32_t window, Point p) override;
     void grabScreen() override;
     std::string pixelColorText(int32_t x, int32_t y) const override;
     bool minimizedToTray() const override;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/AsciiCase.h"
 #include "core/TextLines.h"
 #include "engine/CommandTable.h"
 #include "engine/LineSplit.h"
@@ -122,9 +123,7 @@ void ScriptChecker::line(size_t index, const std::string& text) {
             return;
         }
         strayBlockWords(text);
-        std::string upper = keyword;
-        for (char& ch : upper)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        const std::string upper = ToUpperAscii(keyword);
         if (keyword.empty())
             error("no keyword: the line does nothing");
         else if (FindCommand(upper))

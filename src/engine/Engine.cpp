@@ -205,12 +205,12 @@ void Engine::WaitMs(int32_t ms) { holdWorker(waiter_, ms > 1 ? static_cast<uint3
 
 void Engine::WaiterTimer() {
     waiter_ = 0;
-    if (worker_) worker_->Resume();
+    if (worker_) worker_->ReleaseAndRunSteps();
 }
 
 void Engine::tmrRepeaterTimer() {
     repeater_ = 0;
-    if (worker_) worker_->Resume();
+    if (worker_) worker_->ReleaseAndRunSteps();
 }
 
 void Engine::stopTimers() {

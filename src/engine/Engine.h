@@ -57,7 +57,6 @@ public:
     int32_t runState() const { return runState_; }
     int32_t currentLine() const { return currentLine_; }
     int32_t cycleCount() const { return cycleCount_; }
-    int32_t cycleLimit() const { return cycleLimit_; }
 
     // The live settings.
     const Settings& settings() const { return settings_; }

@@ -2,16 +2,12 @@
 
 #include <cstring>
 
+#include "core/AsciiCase.h"
 #include "engine/CommandTable.h"
 #include "engine/Engine.h"
 #include "core/ScriptError.h"
 
 namespace mrv {
-namespace {
-
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 SplitResult SplitLine(const std::string& line) {
     SplitResult r;
@@ -32,7 +28,7 @@ SplitResult SplitLine(const std::string& line) {
                 r.rest = i + 1;
                 break;
             }
-            c = upperAscii(c);
+            c = ToUpperAscii(c);
         }
         if (k <= 5) r.fields[static_cast<size_t>(k)] += c;
     }
@@ -45,7 +41,7 @@ bool ContainsUpper(const std::string& line, const char* needle) {
     if (line.size() < n) return false;
     for (size_t i = 0; i + n <= line.size(); ++i) {
         size_t j = 0;
-        while (j < n && upperAscii(line[i + j]) == needle[j]) ++j;
+        while (j < n && ToUpperAscii(line[i + j]) == needle[j]) ++j;
         if (j == n) return true;
     }
     return false;

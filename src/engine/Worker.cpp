@@ -74,7 +74,7 @@ void TmyTread::Terminate() {
 
 void TmyTread::Suspend() { holds_.fetch_add(1); }
 
-void TmyTread::Resume() {
+void TmyTread::ReleaseAndRunSteps() {
     int n = holds_.load();
     if (n <= 0) return;
     if (n == 1 && gentle_ != 1 && !terminated_.load() && loop_.stepBatchBudget().count() != 0) {

@@ -33,10 +33,13 @@ public:
     void Start();
     // Loop's thread only:
     void Terminate();  // the worker ends at its next check, or at once when held
-    // Holds nest: each Suspend adds one, each Resume takes one away, and the
-    // worker asks for its next step only when none is left.
+    // Holds nest: each Suspend adds one, each ReleaseAndRunSteps takes one
+    // away, and the worker asks for its next step only when none is left.
+    // Releasing the last hold runs the next steps at once, on the loop's thread
+    // for up to the loop's step budget (not in a gentle run, nor when the loop
+    // gives no budget), and wakes the worker only when it has something to do.
     void Suspend();  // hold the worker once the running step returns
-    void Resume();
+    void ReleaseAndRunSteps();
     // Ends the worker even when the loop will never run its pending step again.
     void Abandon();
 

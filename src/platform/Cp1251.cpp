@@ -10,6 +10,9 @@ const char16_t kHigh[64] = {
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+constexpr uint8_t kUnassignedByte = 0x98;
+constexpr char32_t kUnassigned = 0x0098;  // stands for the byte 0x98
+
 }  // namespace
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -92,6 +95,42 @@ std::string fromUtf8(const std::string& utf8) {
         char32_t cp;
         uint8_t byte;
         out += decodeUtf8(utf8, i, cp) && fromUnicode(cp, byte) ? static_cast<char>(byte) : '?';
+    }
+    return out;
+}
+
+std::string toUtf8Lossless(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (unsigned char c : bytes) {
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            appendUtf8(out, c == kUnassignedByte ? kUnassigned : toUnicode(c));
+    }
+    return out;
+}
+
+std::string fromUtf8Lossless(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        uint8_t byte = '?';
+        if (decodeUtf8(utf8, i, cp)) {
+            if (cp == kUnassigned)
+                byte = kUnassignedByte;
+            else if (!fromUnicode(cp, byte))
+                byte = '?';
+        }
+        out += static_cast<char>(byte);
     }
     return out;
 }

@@ -14,6 +14,13 @@ std::string fromUtf8(const std::string& utf8);
 // Windows-1251 byte of a code point; returns false when the code point has none.
 bool fromUnicode(char32_t cp, uint8_t& byte);
 
+// The same both ways without losing a byte, for texts that are edited and saved
+// back: 0x98, the one byte without a character, travels as the control
+// character U+0098 and comes back as 0x98, and NUL stays NUL. Characters that
+// have no byte become '?', and so do malformed UTF-8 bytes.
+std::string toUtf8Lossless(std::string_view bytes);
+std::string fromUtf8Lossless(std::string_view utf8);
+
 // UTF-8 itself, for the converters here and elsewhere: appends the encoding of
 // a code point below U+10000; decodes the character at i and moves i past it,
 // or past one byte and returns false when the sequence there is malformed.

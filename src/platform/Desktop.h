@@ -1,7 +1,7 @@
 #pragma once
 // The desktop as the engine and the commands see it: one interface per
 // capability, so that each part depends only on what it uses and a backend
-// (X11 now, Windows later, the recording fake) provides them all.
+// (X11, Windows, the recording fake) provides them all.
 #include "platform/HookLoader.h"
 #include "platform/HotkeyService.h"
 #include "platform/Input.h"

@@ -3,7 +3,6 @@
 // 0x8000 for Alt (0x2000 Shift, 0x10000 Win).
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace mrv {
 
@@ -11,10 +10,8 @@ class HotkeyService {
 public:
     using Pressed = std::function<void(uint32_t code)>;
     virtual ~HotkeyService() = default;
-    virtual uint32_t textToCode(const std::string& text) = 0;  // 0 when the text names no key
     virtual bool registerHotkey(uint32_t code) = 0;
     virtual void unregisterHotkey(uint32_t code) = 0;
-    virtual void unregisterAll() = 0;
     virtual void setPressedHandler(Pressed handler) = 0;
 
     // Where presses are read, for services that need the owner's loop: a file

@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's services the commands use: time, sleeping, thread
-// priority, sounds and opening files.
+// priority and sounds.
 #include <cstdint>
 #include <string>
 
@@ -20,7 +20,6 @@ public:
     virtual void setCurrentThreadPriority(int priority) = 0;
 
     virtual void playSound(const std::string& path) = 0;  // asynchronous; a new sound cuts off the one playing
-    virtual bool openWithDesktop(const std::string& target) = 0;  // a file or an address
 };
 
 }  // namespace mrv

@@ -4,38 +4,18 @@
 #include "platform/Cp1251.h"
 
 namespace mrv {
-namespace {
 
-// Byte 0x98 has no character in Windows-1251; it travels as U+0098 so that a
-// loaded file saves back byte for byte.
-const std::string kUnassignedUtf8 = "\xC2\x98";
-constexpr char kUnassignedByte = '\x98';
-
-std::string decode(const std::string& bytes) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at; (at = bytes.find(kUnassignedByte, from)) != std::string::npos; from = at + 1)
-        out += cp1251::toUtf8(bytes.substr(from, at - from)) + kUnassignedUtf8;
-    return out + cp1251::toUtf8(bytes.substr(from));
-}
-
-std::string encode(const std::string& utf8) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at; (at = utf8.find(kUnassignedUtf8, from)) != std::string::npos; from = at + kUnassignedUtf8.size())
-        out += cp1251::fromUtf8(utf8.substr(from, at - from)) + kUnassignedByte;
-    return out + cp1251::fromUtf8(utf8.substr(from));
-}
-
-}  // namespace
-
+// Both ways lossless, so that a loaded file saves back byte for byte.
 ScheduleEvent ParseScheduleLine(const std::string& bytes) {
+    using cp1251::toUtf8Lossless;
     const size_t space = bytes.find(' ');
-    if (space == std::string::npos) return {std::string(), decode(bytes), false};
-    return {decode(bytes.substr(0, space)), decode(bytes.substr(space + 1)), false};
+    if (space == std::string::npos) return {std::string(), toUtf8Lossless(bytes), false};
+    return {toUtf8Lossless(bytes.substr(0, space)), toUtf8Lossless(bytes.substr(space + 1)), false};
 }
 
-std::string ScheduleLine(const ScheduleEvent& event) { return encode(event.time) + ' ' + encode(event.text); }
+std::string ScheduleLine(const ScheduleEvent& event) {
+    return cp1251::fromUtf8Lossless(event.time) + ' ' + cp1251::fromUtf8Lossless(event.text);
+}
 
 bool ReadScheduleFile(const std::string& path, std::vector<ScheduleEvent>& events, std::string* error) {
     std::vector<std::string> lines;

@@ -72,7 +72,6 @@ public:
     const std::vector<ScheduleEvent>& events() const { return events_; }
     size_t eventCount() const { return events_.size(); }
     long long doneCount() const { return doneCount_; }
-    bool isOn() const { return on_; }
     std::string nowText() const { return FormatTimeText(clock_()); }
     std::string eventCountCaption() const { return EventCountCaption(events_.size()); }
     // What cbSchedOn shows now.

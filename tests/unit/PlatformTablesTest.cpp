@@ -71,5 +71,15 @@ TEST(Cp1251, EveryByteSurvivesTheRoundTripThroughUtf8) {
     EXPECT_EQ(cp1251::fromUtf8("日本\xff"), "???");
 }
 
+TEST(Cp1251, LosslessKeepsEveryByte) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(cp1251::fromUtf8Lossless(cp1251::toUtf8Lossless(all)), all);
+    EXPECT_EQ(cp1251::toUtf8Lossless("\xC6\xE4\xE0\xF2\xFC"), "Ждать");
+    EXPECT_EQ(cp1251::toUtf8Lossless("\x98"), "\xC2\x98");
+    // Typed characters without a byte, and broken UTF-8, become '?'.
+    EXPECT_EQ(cp1251::fromUtf8Lossless("a\xE2\x82\xAC b \xF0\x9F\x98\x80 \xC3\xA9 \xFF \xD0"), "a\x88 b ? ? ? ?");
+}
+
 }  // namespace
 }  // namespace mrv

@@ -1,4 +1,4 @@
-// Template placement, the menus' shape, and the editor's byte-exact text codec.
+// Template placement, the menus' shape, and the editor's lines.
 #include "editor/EditorText.h"
 #include "editor/ScriptTemplates.h"
 #include "core/TextLines.h"
@@ -81,16 +81,6 @@ TEST(ScriptTemplates, MenusHoldEveryItemInOrder) {
     EXPECT_EQ(names.back(), "HALT1");
     EXPECT_EQ(CommandKeywords().size(), 34u);
     EXPECT_EQ(mrv::StripSpaces(FindTemplate("IFPIXELIN1")->lines[0]), "IF_PIXEL_IN(0,0,100,100,#FFFFFF)");
-}
-
-TEST(EditorText, EveryByteSurvivesTheEditor) {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(EditorToScriptBytes(ScriptBytesToEditor(all)), all);
-    EXPECT_EQ(ScriptBytesToEditor("\xC6\xE4\xE0\xF2\xFC"), "Ждать");
-    EXPECT_EQ(ScriptBytesToEditor("\x98"), "\xC2\x98");
-    // Typed characters without a byte, and broken UTF-8, become '?'.
-    EXPECT_EQ(EditorToScriptBytes("a\xE2\x82\xAC b \xF0\x9F\x98\x80 \xC3\xA9 \xFF \xD0"), "a\x88 b ? ? ? ?");
 }
 
 TEST(EditorText, LinesSplitAndJoinAsTheEditorShowsThem) {

@@ -1,10 +1,6 @@
 #include "platform/fake/FakeHotkeys.h"
 
-#include "platform/HotkeyNames.h"
-
 namespace mrv {
-
-uint32_t FakeHotkeys::textToCode(const std::string& text) { return HotkeyTextToCode(text); }
 
 bool FakeHotkeys::registerHotkey(uint32_t code) {
     attempts_.push_back(code);
@@ -14,8 +10,6 @@ bool FakeHotkeys::registerHotkey(uint32_t code) {
 }
 
 void FakeHotkeys::unregisterHotkey(uint32_t code) { held_.erase(code); }
-
-void FakeHotkeys::unregisterAll() { held_.clear(); }
 
 bool FakeHotkeys::press(uint32_t code) {
     if (!held_.count(code)) return false;

@@ -12,10 +12,8 @@ namespace mrv {
 class FakeHotkeys : public HotkeyService {
 public:
     // HotkeyService
-    uint32_t textToCode(const std::string& text) override;
     bool registerHotkey(uint32_t code) override;  // false for 0, a held code, or one another program holds
     void unregisterHotkey(uint32_t code) override;
-    void unregisterAll() override;
     void setPressedHandler(Pressed handler) override { handler_ = std::move(handler); }
 
     // Test side

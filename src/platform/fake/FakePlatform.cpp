@@ -41,7 +41,6 @@ const Format* formatOf(const std::string& name) {
         {"GetLocalTime", {}},
         {"SetThreadPriority", {{"priority", 0}}},
         {"PlaySound", {}},
-        {"ShellExecute", {}},
         {"LoadLibrary", {}},
     };
     for (const auto& f : formats)
@@ -277,12 +276,6 @@ void FakePlatform::setCurrentThreadPriority(int priority) {
 void FakePlatform::playSound(const std::string& path) {
     std::lock_guard lock(mutex_);
     record({"PlaySound", {}, path, {}});
-}
-
-bool FakePlatform::openWithDesktop(const std::string& target) {
-    std::lock_guard lock(mutex_);
-    record({"ShellExecute", {}, target, {}});
-    return true;
 }
 
 void FakePlatform::setHookLibraryFactory(std::function<std::unique_ptr<HookLibrary>()> factory) {

@@ -89,7 +89,6 @@ public:
     LocalTime localTime() override;
     void setCurrentThreadPriority(int priority) override;
     void playSound(const std::string& path) override;
-    bool openWithDesktop(const std::string& target) override;
     // HookLoader
     std::unique_ptr<HookLibrary> loadHookLibrary(const std::string& fullPath) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's services on POSIX: time, sleeping, thread priority,
-// sounds and opening files; and the executable of a process (/proc).
+// and sounds; and the executable of a process (/proc).
 #include <functional>
 #include <string>
 
@@ -15,7 +15,6 @@ public:
     LocalTime localTime() override;
     void setCurrentThreadPriority(int priority) override;
     void playSound(const std::string& path) override;
-    bool openWithDesktop(const std::string& target) override;
 
     // Who plays sounds (the windows bring a player of their own); none: silence.
     void setSoundPlayer(std::function<void(const std::string&)> player) { soundPlayer_ = std::move(player); }

@@ -91,8 +91,6 @@ WinHotkeys::WinHotkeys() : impl_(std::make_unique<Impl>()) {}
 
 WinHotkeys::~WinHotkeys() = default;
 
-uint32_t WinHotkeys::textToCode(const std::string& text) { return HotkeyTextToCode(text); }
-
 bool WinHotkeys::registerHotkey(uint32_t code) {
     const UINT vk = code & kHotkeyKeyMask;
     if (vk == 0) return false;
@@ -117,13 +115,6 @@ void WinHotkeys::unregisterHotkey(uint32_t code) {
         if (it == impl_->ids.end()) return;
         UnregisterHotKey(nullptr, it->second);
         impl_->ids.erase(it);
-    });
-}
-
-void WinHotkeys::unregisterAll() {
-    impl_->onThread([&] {
-        for (const auto& [code, id] : impl_->ids) UnregisterHotKey(nullptr, id);
-        impl_->ids.clear();
     });
 }
 

@@ -17,10 +17,8 @@ public:
     WinHotkeys(const WinHotkeys&) = delete;
     WinHotkeys& operator=(const WinHotkeys&) = delete;
 
-    uint32_t textToCode(const std::string& text) override;
     bool registerHotkey(uint32_t code) override;
     void unregisterHotkey(uint32_t code) override;
-    void unregisterAll() override;
     void setPressedHandler(Pressed handler) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <mmsystem.h>
-#include <shellapi.h>
 
 #include "platform/win/WinText.h"
 
@@ -32,13 +31,6 @@ void WinSystem::playSound(const std::string& path) {
     }
     const std::wstring wide = Widen(path);
     PlaySoundW(wide.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
-}
-
-bool WinSystem::openWithDesktop(const std::string& target) {
-    const std::wstring wide = Widen(target);
-    const auto result = reinterpret_cast<intptr_t>(
-        ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return result > 32;
 }
 
 std::string ProgramDir() {

@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's services on Windows: time, sleeping, thread
-// priority, sounds, opening files and addresses, and the program's folder.
+// priority, sounds, and the program's folder.
 // Paths are UTF-8 here and UTF-16 at the system calls.
 #include <cstdint>
 #include <string>
@@ -16,7 +16,6 @@ public:
     LocalTime localTime() override;
     void setCurrentThreadPriority(int priority) override;  // -2 lowest .. 2 highest
     void playSound(const std::string& path) override;      // asynchronous; an empty path stops the sound
-    bool openWithDesktop(const std::string& target) override;
 };
 
 // The folder of the running executable, UTF-8, with a trailing backslash.

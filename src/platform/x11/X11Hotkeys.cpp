@@ -184,8 +184,6 @@ std::unique_ptr<X11Hotkeys> X11Hotkeys::Open(std::string& error, const char* dis
 X11Hotkeys::X11Hotkeys(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 X11Hotkeys::~X11Hotkeys() = default;
 
-uint32_t X11Hotkeys::textToCode(const std::string& text) { return HotkeyTextToCode(text); }
-
 bool X11Hotkeys::registerHotkey(uint32_t code) { return impl_->grab(code); }
 
 void X11Hotkeys::unregisterHotkey(uint32_t code) {
@@ -195,8 +193,6 @@ void X11Hotkeys::unregisterHotkey(uint32_t code) {
     impl_->codeOf.erase(it->second);
     impl_->held.erase(it);
 }
-
-void X11Hotkeys::unregisterAll() { impl_->ungrabAll(); }
 
 void X11Hotkeys::setPressedHandler(Pressed handler) { impl_->handler = std::move(handler); }
 

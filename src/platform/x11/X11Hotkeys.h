@@ -28,10 +28,8 @@ public:
     // registering fails, silently, for the code 0, a key the keymap lacks, a
     // combination this service holds already (it stays as it was), and one that
     // another client holds (nothing of it is kept).
-    uint32_t textToCode(const std::string& text) override;
     bool registerHotkey(uint32_t code) override;
     void unregisterHotkey(uint32_t code) override;
-    void unregisterAll() override;
     void setPressedHandler(Pressed handler) override;
 
     int eventFd() const override;
