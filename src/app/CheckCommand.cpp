@@ -1,12 +1,8 @@
 #include "app/CheckCommand.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 
-#include "core/TextLines.h"
+#include "core/QuoteText.h"
 #include "editor/ScriptFile.h"
 #include "engine/Checker.h"
 #include "platform/Cp1251.h"
@@ -14,21 +10,15 @@
 namespace mrv {
 namespace {
 
-// Larger files are no scripts anyone wrote; reading them whole would only tie up memory.
-constexpr long long kMaxScriptBytes = 256LL * 1024 * 1024;
 // Past this many findings a file is surely no script: the rest are counted, not listed.
 constexpr size_t kMaxListed = 200;
 
-// Empty when the file was read, else why not.
-std::string readScript(const std::string& path, std::vector<std::string>& lines) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_size > kMaxScriptBytes) return "larger than 256 MB, too large for a script";
-    std::string why;
-    if (!ReadScriptFile(path, lines, &why)) return why.empty() ? "cannot be read" : why;
-    return {};
+// A file name before ":LINE:", as compilers print it; a name with control bytes
+// (which would reach the terminal) is quoted instead.
+std::string fileLabel(const std::string& file) {
+    for (unsigned char c : file)
+        if (c < 0x20 || c == 0x7F) return QuoteText(file);
+    return file;
 }
 
 bool hasNul(const std::vector<std::string>& lines) {
@@ -43,13 +33,14 @@ int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
     bool errors = false, unreadable = false;
     for (const std::string& file : files) {
         std::vector<std::string> lines;
-        if (std::string why = readScript(file, lines); !why.empty()) {
-            err << "morvane: cannot read " << file << ": " << why << '\n';
+        if (std::string why; !ReadScriptFile(file, lines, &why)) {
+            err << "morvane: cannot read " << QuoteText(file) << ": " << why << '\n';
             unreadable = true;
             continue;
         }
+        const std::string label = fileLabel(file);
         if (hasNul(lines)) {
-            out << FormatFinding(file, {0, Finding::Error, "binary data (NUL bytes): not a script"}) << '\n';
+            out << FormatFinding(label, {0, Finding::Error, "binary data (NUL bytes): not a script"}) << '\n';
             errors = true;
             continue;
         }
@@ -58,10 +49,10 @@ int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
         for (const Finding& f : findings) {
             errors = errors || f.severity == Finding::Error;
             // The file name as given; the message may quote the script's Windows-1251 text.
-            if (listed++ < kMaxListed) out << file << cp1251::toUtf8(FormatFinding("", f)) << '\n';
+            if (listed++ < kMaxListed) out << label << cp1251::toUtf8(FormatFinding("", f)) << '\n';
         }
         if (findings.size() > kMaxListed)
-            out << file << ": note: " << findings.size() - kMaxListed << " more findings not listed\n";
+            out << label << ": note: " << findings.size() - kMaxListed << " more findings not listed\n";
     }
     out << std::flush;
     if (unreadable) return 2;

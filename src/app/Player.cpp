@@ -170,7 +170,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             o.window = static_cast<int32_t>(static_cast<uint32_t>(h));
         } else if (a == "--stop-key") {
             if (!value(v)) return "--stop-key needs a key, as ctrl+alt+s or F12";
-            if (HotkeyTextToCode(v) == 0) return "--stop-key names no key: " + v;
+            if (HotkeyTextToCode(v) == 0) return "--stop-key names no key: " + QuoteText(v);
             o.stopKey = v;
         } else if (a == "--release") {
             o.release = true;
@@ -248,6 +248,10 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string readError;
     if (!recording && !o.file.empty() && !ReadScriptFile(o.file, source, &readError)) {
         err << "morvane: cannot read " << QuoteText(o.file) << ": " << readError << "\n";
+        return 2;
+    }
+    if (!recording && !o.file.empty() && source.empty()) {
+        err << "morvane: " << QuoteText(o.file) << " is empty: there is nothing to play\n";
         return 2;
     }
     std::vector<ScheduleEvent> events;

@@ -17,6 +17,7 @@
 #include "core/MainView.h"
 #include "core/Settings.h"
 #include "core/UiLoop.h"
+#include "engine/LineSplit.h"
 #include "engine/Values.h"
 #include "engine/Worker.h"
 #include "platform/Desktop.h"
@@ -116,14 +117,14 @@ private:
     void stopTimers();
     void reapWorkers();
     void SkipToEndIf(int32_t c);
-    // Every change of scriptLines_ calls this: the END_IF matching is worked out again.
-    void scriptLinesChanged() { endIfMatchValid_ = false; }
+    // Every change of scriptLines_ calls this: the blocks are worked out again.
+    void scriptLinesChanged() { ifBlocksValid_ = false; }
     bool validateRepeatFields();
 
     std::vector<std::string> scriptLines_;
     std::vector<std::string> scriptSource_;
-    std::vector<int32_t> endIfMatch_;  // MatchEndIfs(scriptLines_) when endIfMatchValid_
-    bool endIfMatchValid_ = false;
+    IfBlocks ifBlocks_;  // of scriptLines_ when ifBlocksValid_
+    bool ifBlocksValid_ = false;
     int32_t runState_ = kIdle;
     int32_t currentLine_ = 0;
     int32_t cycleCount_ = 0;

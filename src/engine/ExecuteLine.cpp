@@ -1,5 +1,6 @@
 #include "engine/LineSplit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/CommandTable.h"
@@ -40,7 +41,7 @@ SplitResult SplitLine(const std::string& line) {
     return r;
 }
 
-bool ContainsUpper(const std::string& line, const char* needle) {
+bool ContainsUpper(std::string_view line, const char* needle) {
     const size_t n = std::strlen(needle);
     if (line.size() < n) return false;
     for (size_t i = 0; i + n <= line.size(); ++i) {
@@ -51,40 +52,44 @@ bool ContainsUpper(const std::string& line, const char* needle) {
     return false;
 }
 
-std::vector<int32_t> MatchEndIfs(const std::vector<std::string>& lines) {
-    std::vector<int32_t> match(lines.size(), kNotAnOpener);
-    std::vector<int32_t> open;
+IfBlocks::IfBlocks(const std::vector<std::string>& lines) {
+    std::vector<size_t> open;  // indexes into ends_
     for (size_t i = 0; i < lines.size(); ++i) {
         if (ContainsUpper(lines[i], "IF_")) {
-            match[i] = kNoEndIf;
-            open.push_back(static_cast<int32_t>(i));
+            open.push_back(ends_.size());
+            ends_.emplace_back(static_cast<uint32_t>(i), kNoEndIf);
         } else if (!open.empty() && ContainsUpper(lines[i], "END_IF")) {
-            match[static_cast<size_t>(open.back())] = static_cast<int32_t>(i);
+            ends_[open.back()].second = static_cast<int32_t>(i);
             open.pop_back();
         }
     }
-    return match;
+}
+
+int32_t IfBlocks::endOf(const std::vector<std::string>& lines, size_t c) const {
+    const auto it = std::lower_bound(ends_.begin(), ends_.end(), c,
+                                     [](const std::pair<uint32_t, int32_t>& e, size_t line) { return e.first < line; });
+    if (it != ends_.end() && it->first == c) return it->second;
+    // A rare IF that no other line counts as an opener: the lines below are read
+    // one by one, as for any false IF.
+    int32_t depth = 0;
+    for (size_t i = c + 1; i < lines.size(); ++i) {
+        if (ContainsUpper(lines[i], "IF_"))
+            ++depth;
+        else if (ContainsUpper(lines[i], "END_IF") && depth-- == 0)
+            return static_cast<int32_t>(i);
+    }
+    return kNoEndIf;
 }
 
 void Engine::SkipToEndIf(int32_t c) {
-    // The matching is worked out once per script: a false IF with no END_IF
+    // The blocks are worked out once per script: a false IF with no END_IF
     // below would otherwise read the rest of the script at every skip.
-    if (!endIfMatchValid_) {
-        endIfMatch_ = MatchEndIfs(scriptLines_);
-        endIfMatchValid_ = true;
+    if (!ifBlocksValid_) {
+        ifBlocks_ = IfBlocks(scriptLines_);
+        ifBlocksValid_ = true;
     }
-    const int32_t m = endIfMatch_[static_cast<size_t>(c)];
-    if (m >= 0) {
-        currentLine_ = m;
-        return;
-    }
-    if (m == kNoEndIf) return;
-    // A keyword spelled with quotes inside it (I"F_"VAR) runs as an IF although
-    // its line holds no "IF_": such a rare line is matched on its own.
-    std::vector<std::string> rest{"IF_"};
-    rest.insert(rest.end(), scriptLines_.begin() + c + 1, scriptLines_.end());
-    const int32_t own = MatchEndIfs(rest)[0];
-    if (own >= 0) currentLine_ = c + own;
+    const int32_t end = ifBlocks_.endOf(scriptLines_, static_cast<size_t>(c));
+    if (end >= 0) currentLine_ = end;
 }
 
 void Engine::ExecuteLine(int32_t index) {

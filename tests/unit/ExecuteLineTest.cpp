@@ -176,7 +176,7 @@ int32_t ScanForEndIf(const std::vector<std::string>& lines, size_t c) {
     return kNoEndIf;
 }
 
-TEST(MatchEndIfs, AgreesWithAScanFromEveryOpener) {
+TEST(IfBlocks, AgreesWithAScanFromEveryLine) {
     std::vector<std::vector<std::string>> scripts = {
         {},
         {"IF_VAR($X,1)"},
@@ -195,14 +195,10 @@ TEST(MatchEndIfs, AgreesWithAScanFromEveryOpener) {
         scripts.push_back(std::move(lines));
     }
     for (const auto& lines : scripts) {
-        const auto match = MatchEndIfs(lines);
-        ASSERT_EQ(match.size(), lines.size());
+        const IfBlocks blocks(lines);
         for (size_t c = 0; c < lines.size(); ++c) {
             SCOPED_TRACE(::testing::PrintToString(lines) + " line " + std::to_string(c));
-            if (ContainsUpper(lines[c], "IF_"))
-                EXPECT_EQ(match[c], ScanForEndIf(lines, c));
-            else
-                EXPECT_EQ(match[c], kNotAnOpener);
+            EXPECT_EQ(blocks.endOf(lines, c), ScanForEndIf(lines, c));
         }
     }
 }
