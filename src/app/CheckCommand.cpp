@@ -21,30 +21,25 @@ std::string fileLabel(const std::string& file) {
     return file;
 }
 
-bool hasNul(const std::vector<std::string>& lines) {
-    for (const auto& l : lines)
-        if (l.find('\0') != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     bool errors = false, unreadable = false;
     for (const std::string& file : files) {
-        std::vector<std::string> lines;
+        LineStore lines;
         if (std::string why; !ReadScriptFile(file, lines, &why)) {
             err << "morvane: cannot read " << QuoteText(file) << ": " << why << '\n';
             unreadable = true;
             continue;
         }
         const std::string label = fileLabel(file);
-        if (hasNul(lines)) {
+        if (lines.bytes().find('\0') != std::string_view::npos) {
             out << FormatFinding(label, {0, Finding::Error, "binary data (NUL bytes): not a script"}) << '\n';
             errors = true;
             continue;
         }
-        const std::vector<Finding> findings = CheckScript(lines);
+        lines.stripSpaces();
+        const std::vector<Finding> findings = CheckLines(lines);
         size_t listed = 0;
         for (const Finding& f : findings) {
             errors = errors || f.severity == Finding::Error;

@@ -244,7 +244,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const bool recording = !o.recordFile.empty();
-    std::vector<std::string> source;
+    LineStore source;
     std::string readError;
     if (!recording && !o.file.empty() && !ReadScriptFile(o.file, source, &readError)) {
         err << "morvane: cannot read " << QuoteText(o.file) << ": " << readError << "\n";
@@ -311,7 +311,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             engine.windowMode().WindowMode = true;
             engine.windowMode().TargetWindow = *o.window;
         }
-        engine.loadScript(std::move(source), Engine::KeepSource::No);  // only the executed lines are needed here
+        engine.loadScriptWithoutSource(std::move(source));  // only the executed lines are needed here
         Recorder recorder(engine, loop, paths.libs + kHookLibraryName);
 
         // What the Stop button does; it also ends a schedule. SIGINT, SIGTERM and

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "core/QuoteText.h"
 #include "core/TextLines.h"
@@ -56,7 +57,7 @@ bool isColourText(const std::string& text) {
 class ScriptChecker {
 public:
     // lines: the script as it is executed (StripSpaces of each written line).
-    explicit ScriptChecker(const std::vector<std::string>& lines) : lines_(lines), blocks_(lines) {}
+    explicit ScriptChecker(const LineStore& lines) : lines_(lines) {}
 
     std::vector<Finding> run();
 
@@ -66,8 +67,8 @@ private:
     void add(Finding::Severity s, std::string m) {
         findings_.push_back({static_cast<int>(index_ + 1), s, std::move(m)});
     }
-    void line(const std::string& text);
-    void blocks(const std::string& text, bool isIf, bool endIfWord);
+    void line(std::string_view text);
+    void blocks(std::string_view text, bool isIf, bool endIfWord);
     void arguments(const CommandSpec& c, const SplitResult& s);
     void number(const std::string& field);
     void name(const CommandSpec& c, const std::string& field);
@@ -76,8 +77,8 @@ private:
         size_t ifLine;
         size_t end;
     };
-    const std::vector<std::string>& lines_;
-    const IfBlocks blocks_;
+    const LineStore& lines_;
+    std::optional<IfBlocks> blocks_;  // made at the first IF: a script without one needs none
     size_t index_ = 0;
     std::vector<Finding> findings_;
     std::vector<Block> open_;          // the blocks of the IFs around this line, innermost last
@@ -101,7 +102,7 @@ std::vector<Finding> ScriptChecker::run() {
 // Blocks are judged by where a false IF really skips to (IfBlocks, the engine's
 // own rule), not by the keywords: a comment holding END_IF ends a block, a
 // quoted E"ND_IF" ends none.
-void ScriptChecker::blocks(const std::string& text, bool isIf, bool endIfWord) {
+void ScriptChecker::blocks(std::string_view text, bool isIf, bool endIfWord) {
     while (!open_.empty() && open_.back().end < index_) open_.pop_back();
     const bool inside = !open_.empty();
     if (inside && open_.back().end == index_) {
@@ -121,14 +122,15 @@ void ScriptChecker::blocks(const std::string& text, bool isIf, bool endIfWord) {
                 " is false, skipping its block counts this line as the start of another block");
     }
     if (!isIf) return;
-    const int32_t end = blocks_.endOf(lines_, index_);
+    if (!blocks_) blocks_.emplace(lines_);
+    const int32_t end = blocks_->endOf(lines_, index_);
     if (end == kNoEndIf) error("IF without END_IF: when it is false, the lines after it run anyway");
     // An IF never closed stays open to the end: a line below that holds "IF_"
     // may be what took its END_IF.
     open_.push_back({index_, end == kNoEndIf ? SIZE_MAX : static_cast<size_t>(end)});
 }
 
-void ScriptChecker::line(const std::string& text) {
+void ScriptChecker::line(std::string_view text) {
     if (text.empty()) return;
     if (text[0] == '/') {
         blocks(text, false, false);
@@ -140,7 +142,7 @@ void ScriptChecker::line(const std::string& text) {
     blocks(text, c && c->isIf(), keyword == "END_IF");
     // Only the part that is split counts: a ")" outside quotes ends it, so a
     // quote in a comment after the command is no argument's.
-    if (s.rest == std::string::npos && std::count(text.begin(), text.end(), '"') % 2 != 0)
+    if (s.rest == std::string_view::npos && std::count(text.begin(), text.end(), '"') % 2 != 0)
         error("unpaired quote: everything after it, ')' and ',' included, is one argument");
     if (!c) {
         if (keyword == "END_IF") return;
@@ -160,8 +162,8 @@ void ScriptChecker::line(const std::string& text) {
               ": the line does nothing");
         return;
     }
-    if (s.rest != std::string::npos && s.rest < text.size() && text.compare(s.rest, 1, "/") != 0)
-        warning("text after ')' is ignored: " + QuoteText(std::string_view(text).substr(s.rest)));
+    if (s.rest != std::string_view::npos && s.rest < text.size() && text[s.rest] != '/')
+        warning("text after ')' is ignored: " + QuoteText(text.substr(s.rest)));
     arguments(*c, s);
 }
 
@@ -274,11 +276,12 @@ void ScriptChecker::name(const CommandSpec& c, const std::string& f) {
 }  // namespace
 
 std::vector<Finding> CheckScript(const std::vector<std::string>& source) {
-    std::vector<std::string> lines;
-    lines.reserve(source.size());
-    for (const std::string& line : source) lines.push_back(StripSpaces(line));
-    return ScriptChecker(lines).run();
+    LineStore lines(source);
+    lines.stripSpaces();
+    return CheckLines(lines);
 }
+
+std::vector<Finding> CheckLines(const LineStore& lines) { return ScriptChecker(lines).run(); }
 
 std::string FormatFinding(const std::string& file, const Finding& f) {
     std::string s = file + ":";

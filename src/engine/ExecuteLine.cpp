@@ -14,7 +14,7 @@ inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 
 }  // namespace
 
-SplitResult SplitLine(const std::string& line) {
+SplitResult SplitLine(std::string_view line) {
     SplitResult r;
     bool quoted = false;
     int k = 0;
@@ -52,7 +52,7 @@ bool ContainsUpper(std::string_view line, const char* needle) {
     return false;
 }
 
-IfBlocks::IfBlocks(const std::vector<std::string>& lines) {
+IfBlocks::IfBlocks(const LineStore& lines) {
     std::vector<size_t> open;  // indexes into ends_
     for (size_t i = 0; i < lines.size(); ++i) {
         if (ContainsUpper(lines[i], "IF_")) {
@@ -65,7 +65,7 @@ IfBlocks::IfBlocks(const std::vector<std::string>& lines) {
     }
 }
 
-int32_t IfBlocks::endOf(const std::vector<std::string>& lines, size_t c) const {
+int32_t IfBlocks::endOf(const LineStore& lines, size_t c) const {
     const auto it = std::lower_bound(ends_.begin(), ends_.end(), c,
                                      [](const std::pair<uint32_t, int32_t>& e, size_t line) { return e.first < line; });
     if (it != ends_.end() && it->first == c) return it->second;
@@ -95,7 +95,7 @@ void Engine::SkipToEndIf(int32_t c) {
 void Engine::ExecuteLine(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= scriptLines_.size())
         throw ScriptError("line " + std::to_string(static_cast<int64_t>(index) + 1) + " is past the end of the script");
-    const std::string& text = scriptLines_[static_cast<size_t>(index)];
+    const std::string_view text = scriptLines_[static_cast<size_t>(index)];
     if (text.empty() || text[0] == '/') return;
     const SplitResult s = SplitLine(text);
     const CommandSpec* command = FindCommand(s.fields[0]);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/LineStore.h"
+
 namespace mrv {
 
 struct SplitResult {
@@ -17,7 +19,7 @@ struct SplitResult {
 
 // Quotes toggle and are dropped; outside them "(" and "," end a field, ")" ends
 // the line, and ASCII letters are upper-cased. Fields past the fifth are dropped.
-SplitResult SplitLine(const std::string& line);
+SplitResult SplitLine(std::string_view line);
 
 // True when the line, upper-cased (ASCII letters only), contains the upper-case needle.
 bool ContainsUpper(std::string_view line, const char* needle);
@@ -31,12 +33,12 @@ bool ContainsUpper(std::string_view line, const char* needle);
 class IfBlocks {
 public:
     IfBlocks() = default;
-    explicit IfBlocks(const std::vector<std::string>& lines);
+    explicit IfBlocks(const LineStore& lines);
 
     // The line a false IF on line c skips to; kNoEndIf when no line below
     // closes its block (the lines after it then run). An IF whose own line holds
     // no "IF_" (a keyword spelled with quotes, I"F_"VAR) is looked up in lines.
-    int32_t endOf(const std::vector<std::string>& lines, size_t c) const;
+    int32_t endOf(const LineStore& lines, size_t c) const;
 
 private:
     std::vector<std::pair<uint32_t, int32_t>> ends_;  // each opening line and its end, in line order

@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pieces.push_back(line.substr(start, i - start));
             start = i + 1;
         }
-    const mrv::IfBlocks blocks(pieces);
+    const mrv::LineStore store(pieces);
+    const mrv::IfBlocks blocks(store);
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const int32_t end = blocks.endOf(pieces, i);
+        const int32_t end = blocks.endOf(store, i);
         if (end >= 0 && (static_cast<size_t>(end) <= i || static_cast<size_t>(end) >= pieces.size())) __builtin_trap();
     }
     platform.clearCalls();
