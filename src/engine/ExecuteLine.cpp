@@ -65,20 +65,31 @@ IfBlocks::IfBlocks(const LineStore& lines) {
     }
 }
 
-int32_t IfBlocks::endOf(const LineStore& lines, size_t c) const {
+int32_t IfBlocks::endOf(const LineStore& lines, size_t c) {
     const auto it = std::lower_bound(ends_.begin(), ends_.end(), c,
                                      [](const std::pair<uint32_t, int32_t>& e, size_t line) { return e.first < line; });
     if (it != ends_.end() && it->first == c) return it->second;
-    // A rare IF that no other line counts as an opener: the lines below are read
-    // one by one, as for any false IF.
-    int32_t depth = 0;
-    for (size_t i = c + 1; i < lines.size(); ++i) {
-        if (ContainsUpper(lines[i], "IF_"))
-            ++depth;
-        else if (ContainsUpper(lines[i], "END_IF") && depth-- == 0)
-            return static_cast<int32_t>(i);
+    // A rare IF that no other line counts as an opener. Where a skip from each
+    // line ends is worked out once, from the last line up: after line c comes a
+    // line that closes (the end), or one that opens (its block is passed over
+    // and the search goes on after its end), or any other line (the search goes
+    // on from it).
+    if (fromAnyLine_.size() != lines.size()) {
+        fromAnyLine_.assign(lines.size(), kNoEndIf);
+        for (size_t i = lines.size() - 1; i-- > 0;) {
+            const std::string_view next = lines[i + 1];
+            int32_t& end = fromAnyLine_[i];
+            if (ContainsUpper(next, "IF_")) {
+                const int32_t inner = fromAnyLine_[i + 1];
+                end = inner == kNoEndIf ? kNoEndIf : fromAnyLine_[static_cast<size_t>(inner)];
+            } else if (ContainsUpper(next, "END_IF")) {
+                end = static_cast<int32_t>(i + 1);
+            } else {
+                end = fromAnyLine_[i + 1];
+            }
+        }
     }
-    return kNoEndIf;
+    return fromAnyLine_[c];
 }
 
 void Engine::SkipToEndIf(int32_t c) {

@@ -36,12 +36,14 @@ public:
     explicit IfBlocks(const LineStore& lines);
 
     // The line a false IF on line c skips to; kNoEndIf when no line below
-    // closes its block (the lines after it then run). An IF whose own line holds
-    // no "IF_" (a keyword spelled with quotes, I"F_"VAR) is looked up in lines.
-    int32_t endOf(const LineStore& lines, size_t c) const;
+    // closes its block (the lines after it then run). lines are the ones given
+    // to the constructor: an IF whose own line holds no "IF_" (a keyword spelled
+    // with quotes, I"F_"VAR) is looked up there.
+    int32_t endOf(const LineStore& lines, size_t c);
 
 private:
     std::vector<std::pair<uint32_t, int32_t>> ends_;  // each opening line and its end, in line order
+    std::vector<int32_t> fromAnyLine_;  // where a skip from each line ends, made when first needed
 };
 constexpr int32_t kNoEndIf = -1;
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             start = i + 1;
         }
     const mrv::LineStore store(pieces);
-    const mrv::IfBlocks blocks(store);
+    mrv::IfBlocks blocks(store);
     for (size_t i = 0; i < pieces.size(); ++i) {
         const int32_t end = blocks.endOf(store, i);
         if (end >= 0 && (static_cast<size_t>(end) <= i || static_cast<size_t>(end) >= pieces.size())) __builtin_trap();

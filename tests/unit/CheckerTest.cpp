@@ -154,6 +154,12 @@ TEST(Checker, NestingAndLongScriptsStayLinear) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].line, 1);  // the outermost IF stays open
 
+    // IFs spelled with quotes open no block for the lines above: each is looked
+    // up on its own, and 100 000 of them must not cost 100 000 reads of the script.
+    const auto quoted = CheckScript(std::vector<std::string>(100000, "I\"F_\"VAR($A,1)"));
+    ASSERT_EQ(quoted.size(), 100000u);
+    EXPECT_NE(quoted[0].message.find("IF without END_IF"), std::string::npos);
+
     std::vector<std::string> many(1000000, "MOVE(1,2)");
     many.push_back(std::string(1000000, 'a'));
     const auto f = CheckScript(many);

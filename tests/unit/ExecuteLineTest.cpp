@@ -196,7 +196,7 @@ TEST(IfBlocks, AgreesWithAScanFromEveryLine) {
     }
     for (const auto& lines : scripts) {
         const LineStore store(lines);
-        const IfBlocks blocks(store);
+        IfBlocks blocks(store);
         for (size_t c = 0; c < lines.size(); ++c) {
             SCOPED_TRACE(::testing::PrintToString(lines) + " line " + std::to_string(c));
             EXPECT_EQ(blocks.endOf(store, c), ScanForEndIf(lines, c));
