@@ -1,8 +1,9 @@
 #pragma once
 // The script checker: finds, without running anything, the lines that
 // playback would reject or that cannot do what they seem to. It reads the
-// lines as the engine does (StripSpaces, SplitLine, the command table and
-// ParseArg), so that it judges a line by the same rules that run it.
+// lines as the engine does (StripSpaces, SplitLine, the command table,
+// ParseArg and IfBlocks for where a false IF skips to), so that it judges a
+// line by the same rules that run it.
 #include <string>
 #include <vector>
 
