@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "core/TextLines.h"
+#include "core/QuoteText.h"
 #include "editor/ScriptFile.h"
 #include "engine/Checker.h"
 #include "platform/Cp1251.h"
@@ -13,17 +13,12 @@ namespace {
 // Past this many findings a file is surely no script: the rest are counted, not listed.
 constexpr size_t kMaxListed = 200;
 
-// Empty when the file was read, else why not: the player's reasons in its words.
-std::string readScript(const std::string& path, std::vector<std::string>& lines) {
-    std::string why;
-    if (!ReadScriptFile(path, lines, &why)) return why.empty() ? "cannot be read" : why;
-    return {};
-}
-
-bool hasNul(const std::vector<std::string>& lines) {
-    for (const auto& l : lines)
-        if (l.find('\0') != std::string::npos) return true;
-    return false;
+// A file name before ":LINE:", as compilers print it; a name with control bytes
+// (which would reach the terminal) is quoted instead.
+std::string fileLabel(const std::string& file) {
+    for (unsigned char c : file)
+        if (c < 0x20 || c == 0x7F) return QuoteText(file);
+    return file;
 }
 
 }  // namespace
@@ -31,26 +26,28 @@ bool hasNul(const std::vector<std::string>& lines) {
 int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     bool errors = false, unreadable = false;
     for (const std::string& file : files) {
-        std::vector<std::string> lines;
-        if (std::string why = readScript(file, lines); !why.empty()) {
-            err << "morvane: cannot read " << file << ": " << why << '\n';
+        LineStore lines;
+        if (std::string why; !ReadScriptFile(file, lines, &why)) {
+            err << "morvane: cannot read " << QuoteText(file) << ": " << why << '\n';
             unreadable = true;
             continue;
         }
-        if (hasNul(lines)) {
-            out << FormatFinding(file, {0, Finding::Error, "binary data (NUL bytes): not a script"}) << '\n';
+        const std::string label = fileLabel(file);
+        if (lines.bytes().find('\0') != std::string_view::npos) {
+            out << FormatFinding(label, {0, Finding::Error, "binary data (NUL bytes): not a script"}) << '\n';
             errors = true;
             continue;
         }
-        const std::vector<Finding> findings = CheckScript(lines);
+        lines.stripSpaces();
+        const std::vector<Finding> findings = CheckLines(lines);
         size_t listed = 0;
         for (const Finding& f : findings) {
             errors = errors || f.severity == Finding::Error;
             // The file name as given; the message may quote the script's Windows-1251 text.
-            if (listed++ < kMaxListed) out << file << cp1251::toUtf8(FormatFinding("", f)) << '\n';
+            if (listed++ < kMaxListed) out << label << cp1251::toUtf8(FormatFinding("", f)) << '\n';
         }
         if (findings.size() > kMaxListed)
-            out << file << ": note: " << findings.size() - kMaxListed << " more findings not listed\n";
+            out << label << ": note: " << findings.size() - kMaxListed << " more findings not listed\n";
     }
     out << std::flush;
     if (unreadable) return 2;

@@ -86,11 +86,14 @@ private:
 
 
 // The script and the schedule; false after saying why one cannot be read.
-bool readInputs(const PlayerOptions& o, std::vector<std::string>& source, std::vector<ScheduleEvent>& events,
-                std::ostream& err) {
+bool readInputs(const PlayerOptions& o, LineStore& source, std::vector<ScheduleEvent>& events, std::ostream& err) {
     std::string why;
     if (o.recordFile.empty() && !o.file.empty() && !ReadScriptFile(o.file, source, &why)) {
         err << "morvane: cannot read " << QuoteText(o.file) << ": " << why << "\n";
+        return false;
+    }
+    if (o.recordFile.empty() && !o.file.empty() && source.empty()) {
+        err << "morvane: " << QuoteText(o.file) << " is empty: there is nothing to play\n";
         return false;
     }
     if (!o.scheduleFile.empty() && !ReadScheduleFile(o.scheduleFile, events, &why)) {
@@ -120,7 +123,7 @@ bool dryRunDesktop(const PlayerOptions& o, DesktopOptions& options, Output& out,
 }
 
 // The settings of config.ini, with the options that override them.
-void configureEngine(Engine& engine, const PlayerOptions& o, const IniFile& ini, std::vector<std::string> source,
+void configureEngine(Engine& engine, const PlayerOptions& o, const IniFile& ini, LineStore source,
                      std::ostream& err) {
     Settings settings;
     ReadLiveSettings(ini, settings);
@@ -135,7 +138,7 @@ void configureEngine(Engine& engine, const PlayerOptions& o, const IniFile& ini,
         engine.windowMode().WindowMode = true;
         engine.windowMode().TargetWindow = *o.window;
     }
-    engine.loadScript(std::move(source), Engine::KeepSource::No);  // only the executed lines are needed here
+    engine.loadScriptWithoutSource(std::move(source));  // only the executed lines are needed here
 }
 
 // The run's stop hotkey: registered with every set of held modifiers, its
@@ -206,7 +209,7 @@ struct Run {
 };
 
 // What is left once the desktop is open: the engine, the stop and the run.
-int runOn(const Desktop& desktop, Run& run, std::vector<std::string> source, std::vector<ScheduleEvent> events) {
+int runOn(const Desktop& desktop, Run& run, LineStore source, std::vector<ScheduleEvent> events) {
     const PlayerOptions& o = run.o;
     StdLoop& loop = run.loop;
     PlayerView view(o, loop, run.out.stream, run.err, run.io);
@@ -242,7 +245,7 @@ bool Output::flush() {
 
 int RunPlayer(const PlayerOptions& o, Output& out, std::ostream& err) {
     BlockStopSignals();  // main did it already; here for callers other than main
-    std::vector<std::string> source;
+    LineStore source;
     std::vector<ScheduleEvent> events;
     if (!readInputs(o, source, events, err)) return 2;
     Run run(o, out, err);

@@ -5,46 +5,30 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/FilePath.h"
 
 namespace mrv {
 
-std::string StripSpaces(const std::string& line) {
-    std::string out;
-    out.reserve(line.size());
+char* StripSpacesTo(const char* first, const char* last, char* out) {
     bool quoted = false;
-    for (char c : line) {
+    for (; first != last; ++first) {
+        const char c = *first;
         if (c == '"') quoted = !quoted;
-        if (quoted || c != ' ') out += c;
+        if (quoted || c != ' ') *out++ = c;
     }
     return out;
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    // Counted first and each line made at its exact size: a big script takes
-    // its own size once more, not the slack of growing vectors and strings.
-    auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-    size_t count = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!isEnd(bytes[i])) continue;
-        ++count;
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    }
-    if (!bytes.empty() && !isEnd(bytes.back())) ++count;
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    size_t start = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!isEnd(bytes[i])) continue;
-        lines.emplace_back(bytes, start, i - start);
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size()) lines.emplace_back(bytes, start, bytes.size() - start);
-    return lines;
+std::string StripSpaces(std::string_view line) {
+    std::string out(line);
+    out.resize(static_cast<size_t>(StripSpacesTo(line.data(), line.data() + line.size(), out.data()) - out.data()));
+    return out;
 }
+
+std::vector<std::string> SplitLines(const std::string& bytes) { return LineStore::FromText(bytes).toVector(); }
 
 namespace {
 
@@ -102,20 +86,33 @@ bool ReadBytes(const std::string& path, size_t maxBytes, std::string& bytes, std
 
 }  // namespace
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error, size_t maxBytes) {
+bool ReadLines(const std::string& path, LineStore& lines, std::string* error, size_t maxBytes) {
     std::string reason;
     try {
         std::string bytes;
         if (ReadBytes(path, maxBytes, bytes, reason)) {
-            std::vector<std::string> read = SplitLines(bytes);
-            lines = std::move(read);
+            lines = LineStore::FromText(std::move(bytes));
             return true;
         }
     } catch (const std::bad_alloc&) {
         reason = "not enough memory to read it";
+    } catch (const std::length_error&) {
+        reason = "is too large";
     }
     if (error) *error = reason;
     return false;
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* error, size_t maxBytes) {
+    LineStore store;
+    if (!ReadLines(path, store, error, maxBytes)) return false;
+    try {
+        lines = store.toVector();
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "not enough memory to read it";
+        return false;
+    }
+    return true;
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {

@@ -8,6 +8,10 @@ bool ReadScriptFile(const std::string& path, std::vector<std::string>& lines, st
     return ReadLines(path, lines, error);
 }
 
+bool ReadScriptFile(const std::string& path, LineStore& lines, std::string* error) {
+    return ReadLines(path, lines, error);
+}
+
 bool WriteScriptFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
     return WriteLines(path, lines, error);
 }

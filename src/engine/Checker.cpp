@@ -1,10 +1,13 @@
 #include "engine/Checker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "core/AsciiCase.h"
+#include "core/QuoteText.h"
 #include "core/TextLines.h"
 #include "engine/CommandTable.h"
 #include "engine/LineSplit.h"
@@ -12,12 +15,6 @@
 
 namespace mrv {
 namespace {
-
-// A piece of the script in a message; a long one is cut.
-std::string quoted(const std::string& text) {
-    constexpr size_t kShown = 40;
-    return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
-}
 
 std::string countsText(const CommandSpec& c) {
     std::vector<int> ks;
@@ -38,10 +35,10 @@ bool isVariableChar(char c) {
 
 // Empty when the name is a usable variable name, else why not.
 std::string badVariableName(const std::string& name) {
-    if (name.size() < 2) return quoted(name) + " names no variable: a name is $ and letters, digits or _";
+    if (name.size() < 2) return QuoteText(name) + " names no variable: a name is $ and letters, digits or _";
     for (size_t i = 1; i < name.size(); ++i)
         if (!isVariableChar(name[i]))
-            return quoted(name) + " is not a variable name (there are no expressions): it reads a variable of "
+            return QuoteText(name) + " is not a variable name (there are no expressions): it reads a variable of "
                    "that exact name, 0 until set";
     return {};
 }
@@ -58,91 +55,114 @@ bool isColourText(const std::string& text) {
     return true;
 }
 
-// What later checks across lines need to know about one line.
-struct Flow {
-    enum Kind : uint8_t { None, Pause, Goto, KeyDown, KeyUp };
-    Kind kind = None;
-    int32_t value = 0;
-};
-
 class ScriptChecker {
 public:
-    explicit ScriptChecker(size_t lines) : flow_(lines) {}
+    // lines: the script as it is executed (StripSpaces of each written line).
+    explicit ScriptChecker(const LineStore& lines) : lines_(lines) {}
 
-    void line(size_t index, const std::string& text);
-    std::vector<Finding> finish();
+    std::vector<Finding> run();
 
 private:
     void error(std::string m) { add(Finding::Error, std::move(m)); }
     void warning(std::string m) { add(Finding::Warning, std::move(m)); }
     void add(Finding::Severity s, std::string m) {
-        constexpr size_t kLongest = 300;  // a field of a megabyte is not worth quoting whole
-        if (m.size() > kLongest) m = m.substr(0, kLongest - 3) + "...";
         findings_.push_back({static_cast<int>(index_ + 1), s, std::move(m)});
     }
-    void strayBlockWords(const std::string& text);
+    void line(std::string_view text);
+    void blocks(std::string_view text, bool isIf, bool endIfWord);
     void arguments(const CommandSpec& c, const SplitResult& s);
     void number(const std::string& field);
     void name(const CommandSpec& c, const std::string& field);
 
+    struct Block {
+        size_t ifLine;
+        size_t end;
+    };
+    const LineStore& lines_;
+    std::optional<IfBlocks> blocks_;  // made at the first IF: a script without one needs none
     size_t index_ = 0;
     std::vector<Finding> findings_;
-    std::vector<Flow> flow_;
-    std::vector<size_t> openIfs_;  // lines of the IFs whose END_IF is still to come
+    std::vector<Block> open_;          // the blocks of the IFs around this line, innermost last
+    int64_t lastPause_ = -1;           // the last line above that waits or stops
+    std::map<int32_t, size_t> held_;   // key code -> line of the KEYDOWN that holds it
 };
 
-void ScriptChecker::strayBlockWords(const std::string& text) {
-    if (openIfs_.empty()) return;
-    const std::string where = "line " + std::to_string(openIfs_.back() + 1);
-    // The same test, in the same order, as the skip over a false IF's block.
-    if (ContainsUpper(text, "IF_"))
-        warning("this line holds 'IF_': when the IF on " + where +
-                " is false, skipping its block counts this line as the start of another block");
-    else if (ContainsUpper(text, "END_IF"))
-        warning("this line holds 'END_IF': when the IF on " + where + " is false, its block ends here");
+std::vector<Finding> ScriptChecker::run() {
+    if (lines_.empty()) findings_.push_back({0, Finding::Error, "the script is empty: there is nothing to play"});
+    for (index_ = 0; index_ < lines_.size(); ++index_) line(lines_[index_]);
+    for (const auto& [key, i] : held_) {
+        index_ = i;
+        warning("key " + std::to_string(key) + " goes down here and no KEYUP releases it: it stays down after "
+                "the script ends");
+    }
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(findings_);
 }
 
-void ScriptChecker::line(size_t index, const std::string& text) {
-    index_ = index;
+// Blocks are judged by where a false IF really skips to (IfBlocks, the engine's
+// own rule), not by the keywords: a comment holding END_IF ends a block, a
+// quoted E"ND_IF" ends none.
+void ScriptChecker::blocks(std::string_view text, bool isIf, bool endIfWord) {
+    while (!open_.empty() && open_.back().end < index_) open_.pop_back();
+    const bool inside = !open_.empty();
+    if (inside && open_.back().end == index_) {
+        if (!endIfWord)
+            warning("this line holds 'END_IF': when the IF on line " + std::to_string(open_.back().ifLine + 1) +
+                    " is false, its block ends here");
+    } else if (endIfWord) {
+        if (ContainsUpper(text, "IF_"))
+            error("this END_IF also holds 'IF_': skipping a false IF's block counts it as the start of another "
+                  "block, never as an end");
+        else if (!ContainsUpper(text, "END_IF"))
+            error("END_IF spelled with quotes ends no block: skipping a false IF looks for the text END_IF");
+        else if (!inside)
+            error("END_IF without an IF");
+    } else if (inside && !isIf && ContainsUpper(text, "IF_")) {
+        warning("this line holds 'IF_': when the IF on line " + std::to_string(open_.back().ifLine + 1) +
+                " is false, skipping its block counts this line as the start of another block");
+    }
+    if (!isIf) return;
+    if (!blocks_) blocks_.emplace(lines_);
+    const int32_t end = blocks_->endOf(lines_, index_);
+    if (end == kNoEndIf) error("IF without END_IF: when it is false, the lines after it run anyway");
+    // An IF never closed stays open to the end: a line below that holds "IF_"
+    // may be what took its END_IF.
+    open_.push_back({index_, end == kNoEndIf ? SIZE_MAX : static_cast<size_t>(end)});
+}
+
+void ScriptChecker::line(std::string_view text) {
     if (text.empty()) return;
     if (text[0] == '/') {
-        strayBlockWords(text);
+        blocks(text, false, false);
         return;
     }
-    if (std::count(text.begin(), text.end(), '"') % 2 != 0)
-        error("unpaired quote: everything after it, ')' and ',' included, is one argument");
     const SplitResult s = SplitLine(text);
     const std::string& keyword = s.fields[0];
     const CommandSpec* c = FindCommand(keyword);
+    blocks(text, c && c->isIf(), keyword == "END_IF");
+    // Only the part that is split counts: a ")" outside quotes ends it, so a
+    // quote in a comment after the command is no argument's.
+    if (s.rest == std::string_view::npos && std::count(text.begin(), text.end(), '"') % 2 != 0)
+        error("unpaired quote: everything after it, ')' and ',' included, is one argument");
     if (!c) {
-        if (keyword == "END_IF") {
-            if (openIfs_.empty())
-                error("END_IF without an IF");
-            else
-                openIfs_.pop_back();
-            return;
-        }
-        strayBlockWords(text);
+        if (keyword == "END_IF") return;
         const std::string upper = ToUpperAscii(keyword);
         if (keyword.empty())
             error("no keyword: the line does nothing");
         else if (FindCommand(upper))
-            error("keyword " + quoted(keyword) + " in quotes keeps its case and matches nothing: write " + upper);
+            error("keyword " + QuoteText(keyword) + " in quotes keeps its case and matches nothing: write " + upper);
         else
-            error("unknown keyword " + quoted(keyword) + ": the line does nothing");
+            error("unknown keyword " + QuoteText(keyword) + ": the line does nothing");
         return;
     }
-    if (c->isIf())
-        openIfs_.push_back(index);
-    else
-        strayBlockWords(text);
     if (!c->accepts(s.ArgCount)) {
         error(std::string(c->keyword) + " takes " + countsText(*c) + ", not " + std::to_string(s.ArgCount) +
               ": the line does nothing");
         return;
     }
-    if (s.rest != std::string::npos && s.rest < text.size() && text.compare(s.rest, 1, "/") != 0)
-        warning("text after ')' is ignored: " + quoted(text.substr(s.rest)));
+    if (s.rest != std::string_view::npos && s.rest < text.size() && text[s.rest] != '/')
+        warning("text after ')' is ignored: " + QuoteText(text.substr(s.rest)));
     arguments(*c, s);
 }
 
@@ -165,36 +185,41 @@ void ScriptChecker::arguments(const CommandSpec& c, const SplitResult& s) {
         case ParamKind::Name: name(c, f); break;
         case ParamKind::Colour:
             if (!isColourText(f))
-                error("colour " + quoted(f) + " never matches: a colour is six upper-case hexadecimal digits "
+                error("colour " + QuoteText(f) + " never matches: a colour is six upper-case hexadecimal digits "
                       "RRGGBB, as #FF8000");
             break;
         case ParamKind::Text: break;
         }
     }
 
-    Flow& flow = flow_[index_];
     const ArgForm first = ParseArg(s.fields[1]);
     const bool literal = first.kind == ArgForm::Integer || first.kind == ArgForm::Constant;
     switch (c.id) {
     case Keyword::Wait:
     case Keyword::WaitMs:
-    case Keyword::Halt: flow.kind = Flow::Pause; break;
+    case Keyword::Halt: lastPause_ = static_cast<int64_t>(index_); break;
     case Keyword::KeyString:
-        if (argc == 2) flow.kind = Flow::Pause;
+        if (argc == 2) lastPause_ = static_cast<int64_t>(index_);
         break;
     case Keyword::KeyDown:
+        if (literal) held_.emplace(first.a, index_);
+        break;
     case Keyword::KeyUp:
-        if (literal) flow = {c.id == Keyword::KeyDown ? Flow::KeyDown : Flow::KeyUp, first.a};
+        if (literal) held_.erase(first.a);
         break;
     case Keyword::Goto:
-        if (first.kind == ArgForm::Empty || (literal && first.a < 1))
+        if (first.kind == ArgForm::Empty || (literal && first.a < 1)) {
             error("GOTO to line " + std::to_string(first.kind == ArgForm::Empty ? -1 : first.a) +
                   " does nothing: lines count from 1");
-        else if (literal && static_cast<size_t>(first.a) > flow_.size())
+        } else if (literal && static_cast<size_t>(first.a) > lines_.size()) {
             error("GOTO to line " + std::to_string(first.a) + " is outside the script (" +
-                  std::to_string(flow_.size()) + " lines): it ends the pass");
-        else if (literal)
-            flow = {Flow::Goto, first.a};
+                  std::to_string(lines_.size()) + " lines): it ends the pass");
+        } else if (literal && static_cast<size_t>(first.a) <= index_ + 1 && lastPause_ < first.a - 1) {
+            // A GOTO back to a line above, with nothing in between that waits or
+            // stops, keeps the processor busy and the desktop flooded.
+            warning("GOTO loops over lines " + std::to_string(first.a) + " to " + std::to_string(index_ + 1) +
+                    " with no WAIT, WAITMS or HALT: it runs flat out until stopped");
+        }
         break;
     default: break;
     }
@@ -210,10 +235,10 @@ void ScriptChecker::number(const std::string& f) {
     case ArgForm::RandomRange:
     case ArgForm::RandomChoice:
         if (f.find('$') != std::string::npos)
-            warning("variables are not read inside a random value: in " + quoted(f) +
+            warning("variables are not read inside a random value: in " + QuoteText(f) +
                     " a $ starts a hexadecimal number");
         if (a.kind == ArgForm::RandomRange && a.a > a.b)
-            warning("reversed random range " + quoted(f) + ": it draws from " + std::to_string(a.b) + " to " +
+            warning("reversed random range " + QuoteText(f) + ": it draws from " + std::to_string(a.b) + " to " +
                     std::to_string(a.a));
         return;
     default: return;
@@ -232,11 +257,11 @@ void ScriptChecker::name(const CommandSpec& c, const std::string& f) {
     }
     if (f[0] != '$') {
         if (c.id == Keyword::IfVar || c.id == Keyword::IfNotVar)
-            error(quoted(f) + " is not a variable (names begin with $): it always reads 0");
+            error(QuoteText(f) + " is not a variable (names begin with $): it always reads 0");
         else if (deletes)
-            warning(quoted(f) + " is not a variable (names begin with $): DELVAR does nothing");
+            warning(QuoteText(f) + " is not a variable (names begin with $): DELVAR does nothing");
         else
-            error(quoted(f) + " is not a variable (names begin with $): " + kw + " does nothing");
+            error(QuoteText(f) + " is not a variable (names begin with $): " + kw + " does nothing");
         return;
     }
     if (std::string why = badVariableName(f); !why.empty()) {
@@ -247,47 +272,15 @@ void ScriptChecker::name(const CommandSpec& c, const std::string& f) {
         warning(f + " is read-only: " + kw + " makes a variable of that name that is never read");
 }
 
-std::vector<Finding> ScriptChecker::finish() {
-    for (size_t i : openIfs_) {
-        index_ = i;
-        error("IF without END_IF: when it is false, the lines after it run anyway");
-    }
-    // Loops: a GOTO back to a line above, with nothing in between that waits
-    // or stops, keeps the processor busy and the desktop flooded.
-    std::vector<uint32_t> pauses(flow_.size() + 1, 0);
-    for (size_t i = 0; i < flow_.size(); ++i) pauses[i + 1] = pauses[i] + (flow_[i].kind == Flow::Pause ? 1 : 0);
-    std::map<int32_t, size_t> held;  // key code -> line of the KEYDOWN that holds it
-    for (size_t i = 0; i < flow_.size(); ++i) {
-        const Flow& f = flow_[i];
-        index_ = i;
-        if (f.kind == Flow::Goto) {
-            const auto target = static_cast<size_t>(f.value - 1);
-            if (target <= i && pauses[i + 1] == pauses[target])
-                warning("GOTO loops over lines " + std::to_string(target + 1) + " to " + std::to_string(i + 1) +
-                        " with no WAIT, WAITMS or HALT: it runs flat out until stopped");
-        } else if (f.kind == Flow::KeyDown) {
-            held.emplace(f.value, i);
-        } else if (f.kind == Flow::KeyUp) {
-            held.erase(f.value);
-        }
-    }
-    for (const auto& [key, i] : held) {
-        index_ = i;
-        warning("key " + std::to_string(key) + " goes down here and no KEYUP releases it: it stays down after "
-                "the script ends");
-    }
-    std::stable_sort(findings_.begin(), findings_.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
-    return std::move(findings_);
-}
-
 }  // namespace
 
 std::vector<Finding> CheckScript(const std::vector<std::string>& source) {
-    ScriptChecker checker(source.size());
-    for (size_t i = 0; i < source.size(); ++i) checker.line(i, StripSpaces(source[i]));
-    return checker.finish();
+    LineStore lines(source);
+    lines.stripSpaces();
+    return CheckLines(lines);
 }
+
+std::vector<Finding> CheckLines(const LineStore& lines) { return ScriptChecker(lines).run(); }
 
 std::string FormatFinding(const std::string& file, const Finding& f) {
     std::string s = file + ":";

@@ -24,19 +24,19 @@ Engine::~Engine() {
     for (auto& w : retired_) w->join();
 }
 
-void Engine::loadScript(std::vector<std::string> source, KeepSource keep) {
-    if (keep == KeepSource::No) {
-        for (auto& line : source) line = StripSpaces(line);
-        scriptLines_ = std::move(source);
-        scriptSource_.clear();
-        scriptSource_.shrink_to_fit();
-    } else {
-        scriptLines_.clear();
-        scriptLines_.reserve(source.size());
-        for (const auto& line : source) scriptLines_.push_back(StripSpaces(line));
-        scriptSource_ = std::move(source);
-    }
-    scriptLinesChanged();
+void Engine::loadScript(std::vector<std::string> source) {
+    LineStore lines(source);
+    lines.stripSpaces();
+    scriptSource_ = std::move(source);
+    setScriptLines(std::move(lines));
+    ShowLineCount();
+}
+
+void Engine::loadScriptWithoutSource(LineStore source) {
+    source.stripSpaces();
+    scriptSource_.clear();
+    scriptSource_.shrink_to_fit();
+    setScriptLines(std::move(source));
     ShowLineCount();
 }
 
@@ -50,7 +50,7 @@ void Engine::beginRecording() {
 void Engine::endRecording() {
     runState_ = kIdle;
     ShowLineCount();
-    scriptSource_.insert(scriptSource_.end(), scriptLines_.begin(), scriptLines_.end());
+    for (std::string_view line : scriptLines_) scriptSource_.emplace_back(line);
 }
 
 void Engine::ShowLineCount() { view_.setStatusText(1, "Всего строк: " + std::to_string(scriptLines_.size())); }

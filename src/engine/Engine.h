@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/Input.h"
@@ -14,9 +15,11 @@
 #include "commands/Tray.h"
 #include "commands/Screen.h"
 #include "commands/WindowMode.h"
+#include "core/LineStore.h"
 #include "core/MainView.h"
 #include "core/Settings.h"
 #include "core/UiLoop.h"
+#include "engine/LineSplit.h"
 #include "engine/Values.h"
 #include "engine/Worker.h"
 #include "platform/Desktop.h"
@@ -35,17 +38,18 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The script: as written (ScriptSource) and as executed (ScriptLines).
-    const std::vector<std::string>& scriptLines() const { return scriptLines_; }
+    const LineStore& scriptLines() const { return scriptLines_; }
     const std::vector<std::string>& scriptSource() const { return scriptSource_; }
-    // The one way a script is loaded (file, player, tests): the source is kept,
-    // each line is executed without its spaces outside quotes, and the line
-    // count is shown ("Всего строк: N"). A program that never shows or saves the
-    // source (the player) passes KeepSource::No: the lines are then stripped in
-    // place and no second copy of the script is ever made.
-    enum class KeepSource { Yes, No };
-    void loadScript(std::vector<std::string> source, KeepSource keep = KeepSource::Yes);
+    // The one way a script is loaded (file, player, tests): each line is
+    // executed without its spaces outside quotes, and the line count is shown
+    // ("Всего строк: N"). Given as a list, the source is kept for the editor
+    // and the save. Given as a store (the player, which never shows or saves
+    // the source), the lines are stripped in place and no source is kept: the
+    // script is then held once, in its file's size and four bytes a line.
+    void loadScript(std::vector<std::string> source);
+    void loadScriptWithoutSource(LineStore source);
     // The executed lines alone, taken as they are (scheduler, recorder).
-    void setScriptLines(std::vector<std::string> lines) {
+    void setScriptLines(LineStore lines) {
         scriptLines_ = std::move(lines);
         scriptLinesChanged();
     }
@@ -83,8 +87,8 @@ public:
     void setRecordingStop(std::function<void()> stop) { stopRecording_ = std::move(stop); }
     // Idle to recording: the script is emptied for the recorded lines.
     void beginRecording();
-    void appendScriptLine(std::string line) {
-        scriptLines_.push_back(std::move(line));
+    void appendScriptLine(std::string_view line) {
+        scriptLines_.push_back(line);
         scriptLinesChanged();
     }
     void dropLastScriptLine() {
@@ -115,14 +119,14 @@ private:
     void stopTimers();
     void reapWorkers();
     void SkipToEndIf(int32_t c);
-    // Every change of scriptLines_ calls this: the END_IF matching is worked out again.
-    void scriptLinesChanged() { endIfMatchValid_ = false; }
+    // Every change of scriptLines_ calls this: the blocks are worked out again.
+    void scriptLinesChanged() { ifBlocksValid_ = false; }
     bool validateRepeatFields();
 
-    std::vector<std::string> scriptLines_;
+    LineStore scriptLines_;
     std::vector<std::string> scriptSource_;
-    std::vector<int32_t> endIfMatch_;  // MatchEndIfs(scriptLines_) when endIfMatchValid_
-    bool endIfMatchValid_ = false;
+    IfBlocks ifBlocks_;  // of scriptLines_ when ifBlocksValid_
+    bool ifBlocksValid_ = false;
     int32_t runState_ = kIdle;
     int32_t currentLine_ = 0;
     int32_t cycleCount_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/LineSplit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/AsciiCase.h"
@@ -9,7 +10,7 @@
 
 namespace mrv {
 
-SplitResult SplitLine(const std::string& line) {
+SplitResult SplitLine(std::string_view line) {
     SplitResult r;
     bool quoted = false;
     int k = 0;
@@ -36,7 +37,7 @@ SplitResult SplitLine(const std::string& line) {
     return r;
 }
 
-bool ContainsUpper(const std::string& line, const char* needle) {
+bool ContainsUpper(std::string_view line, const char* needle) {
     const size_t n = std::strlen(needle);
     if (line.size() < n) return false;
     for (size_t i = 0; i + n <= line.size(); ++i) {
@@ -47,46 +48,61 @@ bool ContainsUpper(const std::string& line, const char* needle) {
     return false;
 }
 
-std::vector<int32_t> MatchEndIfs(const std::vector<std::string>& lines) {
-    std::vector<int32_t> match(lines.size(), kNotAnOpener);
-    std::vector<int32_t> open;
+IfBlocks::IfBlocks(const LineStore& lines) {
+    std::vector<size_t> open;  // indexes into ends_
     for (size_t i = 0; i < lines.size(); ++i) {
         if (ContainsUpper(lines[i], "IF_")) {
-            match[i] = kNoEndIf;
-            open.push_back(static_cast<int32_t>(i));
+            open.push_back(ends_.size());
+            ends_.emplace_back(static_cast<uint32_t>(i), kNoEndIf);
         } else if (!open.empty() && ContainsUpper(lines[i], "END_IF")) {
-            match[static_cast<size_t>(open.back())] = static_cast<int32_t>(i);
+            ends_[open.back()].second = static_cast<int32_t>(i);
             open.pop_back();
         }
     }
-    return match;
+}
+
+int32_t IfBlocks::endOf(const LineStore& lines, size_t c) {
+    const auto it = std::lower_bound(ends_.begin(), ends_.end(), c,
+                                     [](const std::pair<uint32_t, int32_t>& e, size_t line) { return e.first < line; });
+    if (it != ends_.end() && it->first == c) return it->second;
+    // A rare IF that no other line counts as an opener. Where a skip from each
+    // line ends is worked out once, from the last line up: after line c comes a
+    // line that closes (the end), or one that opens (its block is passed over
+    // and the search goes on after its end), or any other line (the search goes
+    // on from it).
+    if (fromAnyLine_.size() != lines.size()) {
+        fromAnyLine_.assign(lines.size(), kNoEndIf);
+        for (size_t i = lines.size() - 1; i-- > 0;) {
+            const std::string_view next = lines[i + 1];
+            int32_t& end = fromAnyLine_[i];
+            if (ContainsUpper(next, "IF_")) {
+                const int32_t inner = fromAnyLine_[i + 1];
+                end = inner == kNoEndIf ? kNoEndIf : fromAnyLine_[static_cast<size_t>(inner)];
+            } else if (ContainsUpper(next, "END_IF")) {
+                end = static_cast<int32_t>(i + 1);
+            } else {
+                end = fromAnyLine_[i + 1];
+            }
+        }
+    }
+    return fromAnyLine_[c];
 }
 
 void Engine::SkipToEndIf(int32_t c) {
-    // The matching is worked out once per script: a false IF with no END_IF
+    // The blocks are worked out once per script: a false IF with no END_IF
     // below would otherwise read the rest of the script at every skip.
-    if (!endIfMatchValid_) {
-        endIfMatch_ = MatchEndIfs(scriptLines_);
-        endIfMatchValid_ = true;
+    if (!ifBlocksValid_) {
+        ifBlocks_ = IfBlocks(scriptLines_);
+        ifBlocksValid_ = true;
     }
-    const int32_t m = endIfMatch_[static_cast<size_t>(c)];
-    if (m >= 0) {
-        currentLine_ = m;
-        return;
-    }
-    if (m == kNoEndIf) return;
-    // A keyword spelled with quotes inside it (I"F_"VAR) runs as an IF although
-    // its line holds no "IF_": such a rare line is matched on its own.
-    std::vector<std::string> rest{"IF_"};
-    rest.insert(rest.end(), scriptLines_.begin() + c + 1, scriptLines_.end());
-    const int32_t own = MatchEndIfs(rest)[0];
-    if (own >= 0) currentLine_ = c + own;
+    const int32_t end = ifBlocks_.endOf(scriptLines_, static_cast<size_t>(c));
+    if (end >= 0) currentLine_ = end;
 }
 
 void Engine::ExecuteLine(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= scriptLines_.size())
         throw ScriptError("line " + std::to_string(static_cast<int64_t>(index) + 1) + " is past the end of the script");
-    const std::string& text = scriptLines_[static_cast<size_t>(index)];
+    const std::string_view text = scriptLines_[static_cast<size_t>(index)];
     if (text.empty() || text[0] == '/') return;
     const SplitResult s = SplitLine(text);
     const CommandSpec* command = FindCommand(s.fields[0]);

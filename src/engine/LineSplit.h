@@ -3,7 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/LineStore.h"
 
 namespace mrv {
 
@@ -15,17 +19,32 @@ struct SplitResult {
 
 // Quotes toggle and are dropped; outside them "(" and "," end a field, ")" ends
 // the line, and ASCII letters are upper-cased. Fields past the fifth are dropped.
-SplitResult SplitLine(const std::string& line);
+SplitResult SplitLine(std::string_view line);
 
 // True when the line, upper-cased (ASCII letters only), contains the upper-case needle.
-bool ContainsUpper(const std::string& line, const char* needle);
+bool ContainsUpper(std::string_view line, const char* needle);
 
-// For every line, the END_IF that closes a block opened on it, as a false IF
-// skips to it: a line containing "IF_" opens (even when it also contains
-// "END_IF"), else a line containing "END_IF" closes the innermost open one.
-// kNoEndIf for an opener with no END_IF below; kNotAnOpener for other lines.
+// The blocks of a script as the skip over a false IF sees them. The lines are
+// read as plain text, upper-cased (ASCII letters only): a line holding "IF_"
+// opens a block (even when it also holds "END_IF"), else a line holding
+// "END_IF" closes the innermost open one, whatever else the line is (a
+// comment, a quoted text, END_IFX). The engine skips by it and the checker
+// judges blocks by it: one rule for both.
+class IfBlocks {
+public:
+    IfBlocks() = default;
+    explicit IfBlocks(const LineStore& lines);
+
+    // The line a false IF on line c skips to; kNoEndIf when no line below
+    // closes its block (the lines after it then run). lines are the ones given
+    // to the constructor: an IF whose own line holds no "IF_" (a keyword spelled
+    // with quotes, I"F_"VAR) is looked up there.
+    int32_t endOf(const LineStore& lines, size_t c);
+
+private:
+    std::vector<std::pair<uint32_t, int32_t>> ends_;  // each opening line and its end, in line order
+    std::vector<int32_t> fromAnyLine_;  // where a skip from each line ends, made when first needed
+};
 constexpr int32_t kNoEndIf = -1;
-constexpr int32_t kNotAnOpener = -2;
-std::vector<int32_t> MatchEndIfs(const std::vector<std::string>& lines);
 
 }  // namespace mrv

@@ -62,8 +62,8 @@ check_unreadable() {
     play 10 --check bad.mvs missing.mvs dir.mvs
     want_rc 2
     want_out "bad.mvs:1: error: unknown keyword 'LCLIK': the line does nothing"
-    grep -q '^morvane: cannot read missing.mvs: ' err || die "stderr: $(cat err)"
-    grep -q '^morvane: cannot read dir.mvs: is a directory' err || die "stderr: $(cat err)"
+    grep -q "^morvane: cannot read 'missing.mvs': " err || die "stderr: $(cat err)"
+    grep -q "^morvane: cannot read 'dir.mvs': is a directory" err || die "stderr: $(cat err)"
 }
 check "--check: an unreadable file or a directory gives status 2, the rest still checked" check_unreadable
 
@@ -97,6 +97,44 @@ check "--check bad input: 1 MB lines" check_bad_input long
 check "--check bad input: 1 000 000 lines" check_bad_input many
 check "--check bad input: 1 000 unclosed IFs" check_bad_input nested
 check "--check bad input: a device" check_bad_input device
+
+# check_and_play SETUP WANT_RC_CHECK: --check and a dry run judge the same file
+# alike: the checker's status 0, 1 or 2 and the player's refusal (status 2 with
+# the same English words) go together.
+check_and_play() {
+    eval "$1"
+    play 10 --check s.mvs
+    want_rc "$2"
+    cp out check.out
+    cp err check.err
+    play 10 --play s.mvs --dry-run
+    want_rc 2
+    [[ ! -s out ]] || die "something was played: $(head -c 200 out)"
+    LC_ALL=C grep -q '[^ -~]' err && die "the player's message is not plain English: $(cat err)"
+    case $2 in
+    1) grep -qx "s.mvs: error: the script is empty: there is nothing to play" check.out || die "--check: $(cat check.out)"
+       grep -qx "morvane: 's.mvs' is empty: there is nothing to play" err || die "--play: $(cat err)" ;;
+    2) [[ ! -s check.out ]] || die "--check stdout: $(cat check.out)"
+       diff check.err err >/dev/null || die "--check says $(cat check.err), --play says $(cat err)" ;;
+    esac
+}
+check "--check and --play: an empty file is refused by both" check_and_play ': >s.mvs' 1
+check "--check and --play: one 64 MB limit, one message" check_and_play 'truncate -s 65M s.mvs' 2
+
+check_quotes_script_text() {
+    script s.mvs $'X1\e[2J\e]0;T\a(1)' $'WAIT(1)\e]0;T\a' $'IF_PIXEL(1,1,\e[2J)' 'END_IF' "$(printf 'Q%.0s' {1..100})(1)"
+    play 10 --check s.mvs
+    want_rc 1
+    LC_ALL=C grep -q $'[\x01-\x1f]' out && die "control bytes reach the terminal: $(od -c out | head -5)"
+    want_out "s.mvs:1: error: unknown keyword 'X1\x1B[2J\x1B]0;T\x07': the line does nothing" \
+        "s.mvs:2: warning: text after ')' is ignored: '\x1B]0;T\x07'" \
+        "s.mvs:3: error: colour '\x1B[2J' never matches: a colour is six upper-case hexadecimal digits RRGGBB, as #FF8000" \
+        "s.mvs:5: error: unknown keyword '$(printf 'Q%.0s' {1..80})'...: the line does nothing"
+    play 10 --play s.mvs --dry-run --stop-key $'\e[2J'
+    want_rc 2
+    grep -qF -- "--stop-key names no key: '\x1B[2J'" err || die "stderr: $(head -c 300 err)"
+}
+check "--check and --stop-key quote the script's text and the argument, control bytes escaped" check_quotes_script_text
 
 # ---------------------------------------------------------------- --help, --version, usage
 

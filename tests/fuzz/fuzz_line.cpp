@@ -29,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pieces.push_back(line.substr(start, i - start));
             start = i + 1;
         }
-    const auto match = mrv::MatchEndIfs(pieces);
-    for (size_t i = 0; i < match.size(); ++i)
-        if (match[i] >= 0 && (static_cast<size_t>(match[i]) <= i || static_cast<size_t>(match[i]) >= pieces.size()))
-            __builtin_trap();
+    const mrv::LineStore store(pieces);
+    mrv::IfBlocks blocks(store);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const int32_t end = blocks.endOf(store, i);
+        if (end >= 0 && (static_cast<size_t>(end) <= i || static_cast<size_t>(end) >= pieces.size())) __builtin_trap();
+    }
     platform.clearCalls();
     return 0;
 }

@@ -2,6 +2,7 @@
 // and that its verdicts agree with what the engine really does with a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -86,8 +87,9 @@ TEST(Checker, OneRulePerLine) {
         // blocks
         {{"MOVE(1,1)", "END_IF"}, {"2:E:END_IF without an IF"}},
         {{"IF_VAR($A,1)", "MOVE(1,1)"}, {"1:E:IF without END_IF"}},
-        {{"IF_VAR($A,1)", "// skip to END_IF", "END_IF"}, {"2:W:its block ends here"}},
-        {{"IF_VAR($A,1)", "LOGWRITE(\"IF_X\")", "END_IF"}, {"2:W:start of another block"}},
+        {{"IF_VAR($A,1)", "// skip to END_IF", "END_IF"}, {"2:W:its block ends here", "3:E:END_IF without an IF"}},
+        {{"IF_VAR($A,1)", "LOGWRITE(\"IF_X\")", "END_IF"},
+         {"1:E:IF without END_IF", "2:W:start of another block"}},
         // GOTO
         {{"GOTO(0)"}, {"1:E:does nothing: lines count from 1"}},
         {{"GOTO()"}, {"1:E:GOTO to line -1 does nothing"}},
@@ -96,13 +98,39 @@ TEST(Checker, OneRulePerLine) {
         {{"GOTO(1)"}, {"1:W:loops over lines 1 to 1"}},
         // quotes and the rest of a line
         {{"TRAYSAY(\"unclosed)"}, {"1:E:unpaired quote"}},
+        {{"LCLICK(1,\"2"}, {"1:E:unpaired quote"}},
+        {{"LCLICK(1,2) \"x"}, {"1:W:text after ')' is ignored: '\"x'"}},  // after ")": not an argument's quote
         {{"GOTO(3)trailing", "WAIT(1)", "MOVE(1,1)"}, {"1:W:text after ')' is ignored"}},
         // keys
         {{"KEYDOWN(#CTRL)", "KEYPRESS(#C)"}, {"1:W:key 17 goes down here and no KEYUP releases it"}},
+        // nothing to play
+        {{}, {"0:E:the script is empty"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script.front());
+        SCOPED_TRACE(::testing::PrintToString(c.script));
         expectFindings(c.script, c.wanted);
+    }
+}
+
+TEST(Checker, ScriptTextInMessagesIsQuotedAndCut) {
+    // Text that would clear and retitle a terminal if it were printed raw.
+    const std::string raw = "X1\x1b[2J\x1b]0;T\x07";
+    const std::string shown = "'X1\\x1B[2J\\x1B]0;T\\x07'";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{raw + "(1)"}, "unknown keyword " + shown},
+        {{"WAIT(1)" + raw}, "text after ')' is ignored: " + shown},
+        {{"IF_PIXEL(1,1,\"" + raw + "\")", "END_IF"}, "colour " + shown},
+        {{"MOVE(1," + raw + ")"}, shown},
+        {{"SETVAR($" + raw + ",1)"}, "'$X1\\x1B[2J"},
+        {{std::string(100, 'Q') + "(1)"}, "unknown keyword '" + std::string(80, 'Q') + "'...:"},
+    };
+    for (const auto& [script, piece] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(script));
+        const auto findings = CheckScript(script);
+        ASSERT_FALSE(findings.empty());
+        EXPECT_NE(findings[0].message.find(piece), std::string::npos) << findings[0].message;
+        for (const Finding& f : findings)
+            for (unsigned char c : f.message) EXPECT_GE(c, 0x20) << f.message;
     }
 }
 
@@ -111,7 +139,7 @@ TEST(Checker, LinesThatRunAsMeantAreClean) {
                     "HALT", "HALT()", "LOGCLEAR()", "SOUND", "SOUND(\"x.wav\")", "SOUND()", "KEYPRESS(#enter)",
                     "KEYSTRING(\"a, (b)\", 20)", "SETVAR($n, 0, 1)", "INC($N, -2)", "DELVAR($N)",
                     "WAITMS(R1:6)", "WAITMS(R3^7)", "WAIT(0x1F)", "WAIT(X1F)", "WAIT(+7)", "SETWND(#NULL)",
-                    "LCLICK(1,2)  // #FFFFFF", "IF_PIXEL(5,5,00ff00)", "END_IF", "TRAYSAY(\"\xcf\xf0\xe8\")",
+                    "LCLICK(1,2)  // #FFFFFF", "LCLICK(1,2) // press \"OK", "IF_PIXEL(5,5,00ff00)", "END_IF", "TRAYSAY(\"\xcf\xf0\xe8\")",
                     "IF_NOT_VAR($N,1)", "  IF_TIME(12, 00, #NULL)", "  END_IF", "END_IF",
                     "KEYDOWN(#SHIFT)", "KEYPRESS(#A)", "KEYUP(#SHIFT)", "WAIT(1)", "GOTO(3)"},
                    {});
@@ -125,6 +153,12 @@ TEST(Checker, NestingAndLongScriptsStayLinear) {
     const auto findings = CheckScript(script);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].line, 1);  // the outermost IF stays open
+
+    // IFs spelled with quotes open no block for the lines above: each is looked
+    // up on its own, and 100 000 of them must not cost 100 000 reads of the script.
+    const auto quoted = CheckScript(std::vector<std::string>(100000, "I\"F_\"VAR($A,1)"));
+    ASSERT_EQ(quoted.size(), 100000u);
+    EXPECT_NE(quoted[0].message.find("IF without END_IF"), std::string::npos);
 
     std::vector<std::string> many(1000000, "MOVE(1,2)");
     many.push_back(std::string(1000000, 'a'));
@@ -170,27 +204,105 @@ TEST(Checker, EditorTemplatesHaveNoErrors) {
 }
 #endif
 
-// The checker's verdict on a line agrees with the engine: an error for a field
-// means the engine's step fails on it; a line the checker calls inert does nothing.
-class CheckerAgreesWithEngine : public EngineTest {};
-
-TEST_F(CheckerAgreesWithEngine, ErrorsAreWhatTheEngineRejects) {
-    for (const char* text : {"MOVE(1.5,2)", "KEYPRESS(#XYZ)", "WAITMS(R5)", "SETVAR(,1)", "IF_VAR(,1)",
-                             "LCLICK(1,2,ABC)"}) {
-        SCOPED_TRACE(text);
-        load({text});
-        EXPECT_THROW(engine->ExecuteLine(0), ScriptError);
-        ASSERT_FALSE(CheckScript({text}).empty());
-        EXPECT_EQ(CheckScript({text})[0].severity, Finding::Error);
+// The checker's verdicts agree with what a dry run on the fake desktop does.
+class CheckerAgreesWithEngine : public EngineTest {
+protected:
+    // The lines (from 1) run in one pass.
+    std::vector<int> linesRun(const std::vector<std::string>& script) {
+        load(script);
+        view.mode = RepeatMode::Limit;
+        view.limit = "1";
+        view.stepTexts.clear();
+        runToEnd();
+        std::vector<int> run;
+        for (const auto& t : view.stepTexts) run.push_back(std::stoi(t.substr(t.find(": ") + 2)));
+        return run;
     }
-    for (const char* text : {"LCLICK(100)", "KEYPRESS(1,2,3)", "NOSUCH(1,2)", "\"lclick\"(1,2)", "SETVAR(A,1)"}) {
-        SCOPED_TRACE(text);
+};
+
+TEST_F(CheckerAgreesWithEngine, LinesItRejectsFailOrDoNothingAndLinesItPassesRun) {
+    enum Outcome { Fails, DoesNothing, Runs };
+    const struct {
+        const char* text;
+        Outcome outcome;
+        bool error;  // the checker's verdict
+    } cases[] = {
+        {"MOVE(1.5,2)", Fails, true},
+        {"KEYPRESS(#XYZ)", Fails, true},
+        {"WAITMS(R5)", Fails, true},
+        {"SETVAR(,1)", Fails, true},
+        {"IF_VAR(,1)", Fails, true},
+        {"LCLICK(1,2,ABC)", Fails, true},
+        {"LCLICK(1,\"2)", Fails, true},  // the quote takes ")" into the number
+        {"LCLICK(100)", DoesNothing, true},
+        {"KEYPRESS(1,2,3)", DoesNothing, true},
+        {"NOSUCH(1,2)", DoesNothing, true},
+        {"\"lclick\"(1,2)", DoesNothing, true},
+        {"SETVAR(A,1)", DoesNothing, true},
+        {"LCLICK(1,2) // press \"OK", Runs, false},
+        {"LCLICK(1,2)//\"", Runs, false},
+        {"LCLICK(1,2)\"x", Runs, false},
+        {"KEYSTRING(\"a)\"\"b\")", Runs, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform.setCursor({5, 5});
         platform.clearCalls();
-        load({text});
-        engine->ExecuteLine(0);
-        EXPECT_TRUE(desktopCalls().empty());
-        EXPECT_EQ(engine->values().GetVar("$A"), 0);
-        ASSERT_FALSE(CheckScript({text}).empty());
+        load({c.text});
+        Outcome outcome = Runs;
+        try {
+            engine->ExecuteLine(0);
+            if (desktopCalls().empty() && engine->values().GetVar("$A") == 0) outcome = DoesNothing;
+        } catch (const ScriptError&) {
+            outcome = Fails;
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        bool error = false;
+        for (const Finding& f : CheckScript({c.text})) error = error || f.severity == Finding::Error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Every IF_VAR($X,1) is false ($X is never set): the dry run skips the block to
+// the line the checker takes as its end, or runs on where the checker says no
+// line ends it.
+TEST_F(CheckerAgreesWithEngine, BlocksEndWhereTheSkipOverAFalseIfEnds) {
+    const struct {
+        std::vector<std::string> script;
+        int next;  // the line run after line 1
+        std::vector<std::string> findings;
+    } cases[] = {
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "END_IF", "HALT"}, 4, {}},
+        {{"IF_VAR($X,1)", "IF_VAR($X,1)", "LCLICK(1,1)", "END_IF", "END_IF", "HALT"}, 6, {}},
+        {{"I\"F_\"VAR($X,1)", "LCLICK(1,1)", "END_IF", "HALT"}, 4, {}},
+        // a line that merely holds END_IF ends the block: a warning, not an error
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "//END_IF", "HALT"}, 4,
+         {"3:W:when the IF on line 1 is false, its block ends here"}},
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "LOGWRITE(\"END_IF\")", "HALT"}, 4, {"3:W:its block ends here"}},
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "MOVE(12,12)//END_IF", "HALT"}, 4, {"3:W:its block ends here"}},
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "END_IFX", "HALT"}, 4,
+         {"3:W:its block ends here", "3:E:unknown keyword 'END_IFX'"}},
+        {{"IF_VAR($X,1)", "//END_IF", "END_IF", "HALT"}, 3, {"2:W:its block ends here", "3:E:END_IF without an IF"}},
+        // lines that end no block
+        {{"IF_VAR($X,1)", "LCLICK(1,1)", "E\"ND_IF\"", "HALT"}, 2,
+         {"1:E:IF without END_IF", "3:E:END_IF spelled with quotes ends no block"}},
+        {{"IF_VAR($X,1)", "LOGWRITE(\"IF_X\")", "END_IF", "HALT"}, 2,
+         {"1:E:IF without END_IF", "2:W:when the IF on line 1 is false, skipping its block counts this line"}},
+        {{"IF_VAR($X,1)", "END_IF(IF_VAR)", "END_IF", "HALT"}, 2,
+         {"1:E:IF without END_IF", "2:E:this END_IF also holds 'IF_'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
+        expectFindings(c.script, c.findings);
+        const std::vector<int> run = linesRun(c.script);
+        ASSERT_GE(run.size(), 2u);
+        EXPECT_EQ(run[1], c.next);
+        // The checker calls the IF open exactly when the dry run does not skip.
+        const auto findings = CheckScript(c.script);
+        const bool open = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.line == 1 && f.message.find("IF without END_IF") != std::string::npos;
+        });
+        EXPECT_EQ(open, run[1] == 2);
     }
 }
 

@@ -73,9 +73,9 @@ TEST_F(ExecuteLineTest, ALoadWithoutTheSourceExecutesTheSameLines) {
     // The player keeps no source: the lines are stripped in place, as a load strips them.
     const std::vector<std::string> source{"  LCLICK (1, 2)", "KEYSTRING(\"a b\", 5)", "", "// x y"};
     engine->loadScript(source);
-    const std::vector<std::string> kept = engine->scriptLines();
+    const LineStore kept = engine->scriptLines();
     EXPECT_EQ(engine->scriptSource(), source);
-    engine->loadScript(source, Engine::KeepSource::No);
+    engine->loadScriptWithoutSource(source);
     EXPECT_EQ(engine->scriptLines(), kept);
     EXPECT_TRUE(engine->scriptSource().empty());
     EXPECT_EQ(view.status[1], "Всего строк: 4");
@@ -176,7 +176,7 @@ int32_t ScanForEndIf(const std::vector<std::string>& lines, size_t c) {
     return kNoEndIf;
 }
 
-TEST(MatchEndIfs, AgreesWithAScanFromEveryOpener) {
+TEST(IfBlocks, AgreesWithAScanFromEveryLine) {
     std::vector<std::vector<std::string>> scripts = {
         {},
         {"IF_VAR($X,1)"},
@@ -195,14 +195,11 @@ TEST(MatchEndIfs, AgreesWithAScanFromEveryOpener) {
         scripts.push_back(std::move(lines));
     }
     for (const auto& lines : scripts) {
-        const auto match = MatchEndIfs(lines);
-        ASSERT_EQ(match.size(), lines.size());
+        const LineStore store(lines);
+        IfBlocks blocks(store);
         for (size_t c = 0; c < lines.size(); ++c) {
             SCOPED_TRACE(::testing::PrintToString(lines) + " line " + std::to_string(c));
-            if (ContainsUpper(lines[c], "IF_"))
-                EXPECT_EQ(match[c], ScanForEndIf(lines, c));
-            else
-                EXPECT_EQ(match[c], kNotAnOpener);
+            EXPECT_EQ(blocks.endOf(store, c), ScanForEndIf(lines, c));
         }
     }
 }

@@ -50,7 +50,7 @@ protected:
         }
     }
     void move(uint32_t t, int32_t x, int32_t y) { at(t, Msg::MouseMove, x, y); }
-    const Lines& lines() const { return engine->scriptLines(); }
+    Lines lines() const { return engine->scriptLines().toVector(); }
 
     std::shared_ptr<FakeHook::Log> hook = std::make_shared<FakeHook::Log>();
     std::unique_ptr<Recorder> recorder;

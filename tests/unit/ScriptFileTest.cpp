@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "core/LineStore.h"
 #include "core/TextLines.h"
 #include "editor/ScriptFile.h"
 
@@ -23,6 +24,37 @@ TEST(StripSpaces, DropsSpacesOutsideQuotesOnly) {
         {"a \"b\" c \"d e\" f", "a\"b\"c\"d e\"f"},
     };
     for (const Case& c : cases) EXPECT_EQ(StripSpaces(c.in), c.out) << c.in;
+    // The same lines stripped in place, one after another in one store: each
+    // line's quotes are its own (the lone quote does not reach the next line).
+    std::vector<std::string> in, out;
+    for (const Case& c : cases) {
+        in.push_back(c.in);
+        out.push_back(c.out);
+    }
+    LineStore store(in);
+    store.stripSpaces();
+    EXPECT_EQ(store, out);
+}
+
+TEST(LineStore, KeepsTheTextsBufferAndEditsAtTheEnd) {
+    const std::string x(20, 'x');  // long enough to be no short string kept inside the object
+    std::string text = "A B\r\n\r\nC\"  \"\n" + x;
+    const char* buffer = text.data();
+    LineStore store = LineStore::FromText(std::move(text));
+    EXPECT_EQ(store.bytes().data(), buffer);  // the file's bytes are not copied
+    EXPECT_EQ(store, (std::vector<std::string>{"A B", "", "C\"  \"", x}));
+    store.stripSpaces();
+    EXPECT_EQ(store.bytes(), "AB" "" "C\"  \"" + x);
+    store.pop_back();
+    store.push_back("D E");
+    store.pop_back();
+    store.pop_back();
+    store.push_back("");
+    EXPECT_EQ(store, (LineStore{"AB", "", ""}));
+    EXPECT_EQ(store.back(), "");
+    store.clear();
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store, LineStore{});
 }
 
 TEST(ScriptFile, ReadsEveryKindOfLineEnd) {
