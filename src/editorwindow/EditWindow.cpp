@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -134,6 +136,19 @@ QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardP
     return b;
 }
 
+// QScintilla's accessible interface of a text control, once made (and Qt
+// makes it at the first event of the control, listened to or not), counts the
+// characters from the start of the text up to the caret at every move of the
+// caret and every repaint. While no assistive technology listens, the text
+// control gets a plain widget's interface instead.
+const char* const kPlainAccessible = "mrvPlainAccessible";
+
+QAccessibleInterface* plainTextAccessible(const QString&, QObject* object) {
+    if (QAccessible::isActive() || !object || !object->property(kPlainAccessible).toBool() || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 }  // namespace
 
 QFont EditorFont(int pointSize) {
@@ -161,7 +176,10 @@ EditWindow::EditWindow(EditorHost& host, EditorFileDialogs* dialogs, QWidget* pa
 }
 
 // A check still running reads nothing of the window, but posts its result to it.
-EditWindow::~EditWindow() { checkThread_->waitForDone(); }
+EditWindow::~EditWindow() {
+    QAccessible::removeActivationObserver(this);
+    checkThread_->waitForDone();
+}
 
 void EditWindow::buildControls() {
     speedButton3_ = makeIconButton(this, "SpeedButton3", QStyle::SP_DialogOpenButton, "Загрузить сценарий", 4, kTop);
@@ -241,12 +259,21 @@ void EditWindow::configureText() {
         txtMacro_->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
     };
     fitGutter();
-    connect(txtMacro_, &QsciScintilla::linesChanged, this, fitGutter);
+    connect(txtMacro_, &QsciScintilla::SCN_UPDATEUI, this, [fitGutter](int updated) {
+        if (updated & QsciScintilla::SC_UPDATE_CONTENT) fitGutter();
+    });
     // The caret's line in cream, shown also while another window has the focus.
     txtMacro_->setCaretLineVisible(true);
     txtMacro_->setCaretLineBackgroundColor(QColor(0xFF, 0xFB, 0xF0));
     txtMacro_->SendScintilla(QsciScintilla::SCI_SETCARETLINEVISIBLEALWAYS, 1L);
     txtMacro_->setWrapMode(QsciScintilla::WrapWord);
+    // Layouts are kept for the lines on screen only (QScintilla keeps one for
+    // every line of the text when wrapping), and a repaint styles a slice of
+    // the text that Scintilla times to about 20 ms, the rest up to what is
+    // shown following when idle: a "{" that turns a long script into a comment
+    // never makes one request walk all of it.
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETIDLESTYLING, static_cast<unsigned long>(QsciScintilla::SC_IDLESTYLING_TOVISIBLE));
     // Completion and call tips are the window's own (charAdded), not QScintilla's.
     txtMacro_->setAutoCompletionSource(QsciScintilla::AcsNone);
     txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);
@@ -270,7 +297,37 @@ void EditWindow::configureText() {
     connect(checkTimer_, &QTimer::timeout, this, &EditWindow::checkText);
     checkThread_ = std::make_unique<QThreadPool>();
     checkThread_->setMaxThreadCount(1);
-    connect(txtMacro_, &QsciScintilla::textChanged, this, &EditWindow::textChanged);
+    connect(txtMacro_, &QsciScintilla::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE)) textChanged();
+    });
+    txtMacro_->setProperty(kPlainAccessible, true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(plainTextAccessible);  // asked before QScintilla's own
+        return true;
+    }();
+    (void)factoryInstalled;
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
+}
+
+// QScintilla answers each insertion and deletion it is told of by counting the
+// characters from the start of the text up to the change, for assistive
+// technology, and each change of a style or a line's state costs a Qt signal:
+// on a long script every key cost time in proportion to where it was typed.
+// So Scintilla tells only what the window uses, the moment before a change
+// (the check's debounce) and the rest, and the insertions and deletions
+// themselves only while assistive technology listens for them.
+void EditWindow::accessibilityActiveChanged(bool active) {
+    unsigned long mask = QsciScintilla::SC_MODEVENTMASKALL & ~(QsciScintilla::SC_MOD_CHANGESTYLE | QsciScintilla::SC_MOD_CHANGELINESTATE);
+    if (!active)
+        mask &= ~(QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT | QsciScintilla::SC_PERFORMED_USER |
+                  QsciScintilla::SC_PERFORMED_UNDO | QsciScintilla::SC_PERFORMED_REDO | QsciScintilla::SC_MULTISTEPUNDOREDO |
+                  QsciScintilla::SC_LASTSTEPINUNDOREDO | QsciScintilla::SC_STARTACTION | QsciScintilla::SC_MULTILINEUNDOREDO);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, mask);
+    // The text control's interface is made anew, by plainTextAccessible or by
+    // QScintilla, when it is next asked for.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(txtMacro_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void EditWindow::textChanged() {

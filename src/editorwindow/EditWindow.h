@@ -6,6 +6,7 @@
 // after typing stops, the script checker runs over the text on a thread of its
 // own, and the lines it finds fault with get a marker beside their numbers,
 // their messages as the marker's tooltip.
+#include <QAccessible>
 #include <QColor>
 #include <QWidget>
 
@@ -29,7 +30,7 @@ namespace mrv::editor {
 class ScriptLexer;
 class ColourSquare;
 
-class EditWindow : public QWidget {
+class EditWindow : public QWidget, public QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     // dialogs may be null: then the window runs Qt's own file dialogs.
@@ -100,7 +101,8 @@ private:
     void configureText();
     void charAdded(int ch);
     void clearHistory();
-    void textChanged();
+    void textChanged();  // called just before each change of the text
+    void accessibilityActiveChanged(bool active) override;
     void showFindings(std::vector<Finding> findings, uint64_t version);
     int marginLineAt(QPoint pos) const;  // the line beside a point of the margin, or -1
 

@@ -407,6 +407,27 @@ TEST_F(EditWindowTest, ColoursFollowTheRulesAndCommentsRunOn) {
     EXPECT_EQ(styleAt(3, 0), ScriptLexer::Keyword);
 }
 
+// A "{" on line 1 turns a long script into one comment: a jump to its end
+// styles a slice when painting (the rest following when idle), not all of it
+// in one go, and the comment still reaches the last line and ends at "}".
+TEST_F(EditWindowTest, ABraceOnLine1OfALongScriptIsStyledInSlices) {
+    engine.setScriptSource(Lines(150000, "WAIT (1)"));
+    w->show();
+    text().setWrapMode(QsciScintilla::WrapNone);  // else wrapping the lines above styles them all
+    text().setFocus();
+    text().viewport()->grab();
+    QTest::keyClick(&text(), '{');
+    text().viewport()->grab();
+    const long length = text().SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QTest::keyClick(&text(), Qt::Key_End, Qt::ControlModifier);
+    text().viewport()->grab();
+    EXPECT_LT(text().SendScintilla(QsciScintilla::SCI_GETENDSTYLED), length);
+    EXPECT_EQ(styleAt(149999, 0), ScriptLexer::Comment);
+    QTest::keyClicks(&text(), "}HALT");
+    EXPECT_EQ(styleAt(149999, 8), ScriptLexer::Comment);
+    EXPECT_EQ(styleAt(149999, 9), ScriptLexer::Keyword);
+}
+
 }  // namespace
 
 namespace {
