@@ -11,10 +11,12 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThreadPool>
@@ -136,6 +138,12 @@ QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardP
     return b;
 }
 
+// Ctrl+Enter (either Enter key) applies.
+bool isApplyKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 // QScintilla's accessible interface of a text control, once made (and Qt
 // makes it at the first event of the control, listened to or not), counts the
 // characters from the start of the text up to the caret at every move of the
@@ -190,7 +198,13 @@ void EditWindow::buildControls() {
     cmdUndo_ = makeIconButton(this, "cmdUndo", QStyle::SP_ArrowBack, "Отменить", 4, 110);
     cmdRedo_ = makeIconButton(this, "cmdRedo", QStyle::SP_ArrowForward, "Восстановить", 31, 110);
     cmdResetMacros_ = makeIconButton(this, "cmdResetMacros", QStyle::SP_BrowserReload, "К последнему состоянию", 58, 110);
-    cmdApplyMacros_ = makeButton(this, "cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения", QRect(4, 140, 97, 25));
+    cmdApplyMacros_ = makeButton(this, "cmdApplyMacros", "ПРИМЕНИТЬ ", QString(), QRect(4, 140, 97, 25));
+    // Ctrl+Enter applies wherever the focus is in the window (textKey for the text).
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* apply = new QShortcut(QKeySequence(Qt::CTRL | enter), this);
+        connect(apply, &QShortcut::activated, cmdApplyMacros_, &QToolButton::click);
+    }
+    cmdApplyMacros_->setToolTip(QStringLiteral("Применить изменения (Ctrl+Enter)"));
     QFont bold = cmdApplyMacros_->font();
     bold.setBold(true);
     cmdApplyMacros_->setFont(bold);
@@ -290,6 +304,7 @@ void EditWindow::configureText() {
     txtMacro_->setMarginMarkerMask(kFindingMargin, (1 << kErrorMarker) | (1 << kWarningMarker));
     txtMacro_->setMarginWidth(kFindingMargin, errorMark.width() + 4);
     txtMacro_->viewport()->installEventFilter(this);
+    txtMacro_->installEventFilter(this);  // keys: textKey
     checkTimer_ = new QTimer(this);
     checkTimer_->setObjectName(QStringLiteral("CheckTimer"));
     checkTimer_->setSingleShot(true);
@@ -331,6 +346,7 @@ void EditWindow::accessibilityActiveChanged(bool active) {
 }
 
 void EditWindow::textChanged() {
+    oneBlankLine_ = false;
     ++textVersion_;
     checkTimer_->start();
 }
@@ -345,10 +361,11 @@ void EditWindow::checkText() {
     const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
     const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
     std::string text(bytes, static_cast<size_t>(length));
-    checkThread_->start([this, check = host_.scriptCheck(), text = std::move(text), version = textVersion_] {
+    const bool blankLine = length == 0 && oneBlankLine_;
+    checkThread_->start([this, check = host_.scriptCheck(), text = std::move(text), blankLine, version = textVersion_] {
         std::vector<Finding> found;
         try {
-            found = check(ScriptLinesOf(text));
+            found = check(blankLine ? std::vector<std::string>{std::string()} : ScriptLinesOf(text));
         } catch (const std::exception&) {
             found.clear();  // out of memory: no markers rather than no editor
         }
@@ -417,7 +434,42 @@ bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::showText(help->globalPos(), tipHtml(tip), txtMacro_->viewport());
         return true;
     }
+    if (watched == txtMacro_ && event->type() == QEvent::KeyPress && textKey(static_cast<QKeyEvent*>(event))) return true;
+    if (watched == txtMacro_ && event->type() == QEvent::ShortcutOverride && isApplyKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();  // comes as a key press to textKey, not as the window's shortcut
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool EditWindow::textKey(QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    // Tab stays a tab; Ctrl+Tab and Ctrl+Shift+Tab leave the text, as in Qt's own text widgets.
+    if (mods.testFlag(Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(key->key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    if (isApplyKey(*key)) {
+        cmdApplyMacros_->click();
+        return true;
+    }
+    if (!txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        listPicked_ = true;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter takes an entry from the list only when the user picked one.
+        if (!listPicked_ && mods == Qt::NoModifier) txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void EditWindow::buildMenus() {
@@ -459,6 +511,7 @@ void EditWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || reshowing_) return;  // a restore or a change of flags is no new opening
     setScriptText(host_.scriptSource());
+    txtMacro_->setFocus(Qt::OtherFocusReason);  // the first keys typed go into the text
     timer1_->start();
 }
 
@@ -495,6 +548,7 @@ bool EditWindow::timerActive() const { return timer1_->isActive(); }
 
 std::vector<std::string> EditWindow::scriptText() const {
     const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (length == 0 && oneBlankLine_) return {std::string()};
     const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
     return ScriptLinesOf(std::string_view(bytes, static_cast<size_t>(length)));
 }
@@ -527,6 +581,7 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
     findings_.clear();
     txtMacro_->markerDeleteAll(kErrorMarker);
     txtMacro_->markerDeleteAll(kWarningMarker);
+    oneBlankLine_ = lines.size() == 1 && lines.front().empty();
 }
 
 void EditWindow::clearHistory() {
@@ -634,7 +689,7 @@ void EditWindow::charAdded(int ch) {
         t.SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
         return;
     }
-    if (!isWordChar(static_cast<char>(ch)) || t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return;
+    if (!isWordChar(static_cast<char>(ch))) return;
     // A command's first letters at the start of a line (after any indent).
     long start = pos;
     while (start > lineStart && isWordChar(charAt(start - 1))) --start;
@@ -647,7 +702,14 @@ void EditWindow::charAdded(int ch) {
     std::vector<std::string> found;
     for (const std::string& k : CommandKeywords())
         if (k.rfind(prefix, 0) == 0) found.push_back(k);
-    if (found.empty()) return;
+    // A word typed out in full with nothing longer to offer needs no list.
+    const bool active = t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0;
+    if (found.empty() || (found.size() == 1 && found.front() == prefix)) {
+        if (active) t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+        return;
+    }
+    if (active) return;  // Scintilla narrows the open list itself
+    listPicked_ = false;
     std::sort(found.begin(), found.end());
     std::string list;
     for (const std::string& k : found) list += (list.empty() ? "" : " ") + k;
