@@ -66,16 +66,26 @@ void openUntilShown(benchmark::State& state, std::vector<std::string> source) {
 void BM_OpenEditor100kLines(benchmark::State& state) { openUntilShown(state, bigScript()); }
 BENCHMARK(BM_OpenEditor100kLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double lastKeyCpuMs = 0;  // the CPU time of the user-interface thread for the last key
+
 // What a user does and waits for: a key pressed in the text until the window
 // has painted its answer.
 double pressMs(QsciScintilla& t, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadCpuMs();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&t, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(&t, &release);
     benchmark::DoNotOptimize(t.viewport()->grab());
+    lastKeyCpuMs = threadCpuMs() - cpu;
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -119,10 +129,11 @@ double settle() {
 }
 
 struct Keys {
-    double sum = 0, max = 0, idleMax = 0;
+    double sum = 0, max = 0, idleMax = 0, cpuSum = 0;
     long count = 0;
     void add(double ms) {
         sum += ms;
+        cpuSum += lastKeyCpuMs;
         max = std::max(max, ms);
         ++count;
     }
@@ -140,6 +151,7 @@ struct Keys {
     void report(benchmark::State& state, const char* prefix) const {
         state.counters[std::string(prefix) + "_mean_ms"] = sum / static_cast<double>(std::max(count, 1L));
         state.counters[std::string(prefix) + "_max_ms"] = max;
+        state.counters[std::string(prefix) + "_cpu_ms"] = cpuSum / static_cast<double>(std::max(count, 1L));
     }
 };
 
@@ -238,11 +250,6 @@ std::vector<std::string> faultyScript() {
     return lines;
 }
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // The checker alone, on the lines as the editor hands them over.
 void BM_CheckScript100kLines(benchmark::State& state) {

@@ -288,6 +288,10 @@ void EditWindow::configureText() {
     // never makes one request walk all of it.
     txtMacro_->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));
     txtMacro_->SendScintilla(QsciScintilla::SCI_SETIDLESTYLING, static_cast<unsigned long>(QsciScintilla::SC_IDLESTYLING_TOVISIBLE));
+    // Text widths are measured by the run of text and kept: scripts repeat
+    // their words, so that a larger store spares most measuring when a long
+    // line is laid out again at each key.
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETPOSITIONCACHE, 16384UL);
     // Completion and call tips are the window's own (charAdded), not QScintilla's.
     txtMacro_->setAutoCompletionSource(QsciScintilla::AcsNone);
     txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);

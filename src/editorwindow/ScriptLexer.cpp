@@ -59,8 +59,10 @@ void ScriptLexer::styleText(int start, int end) {
     LineState state = line > 0 && send(QsciScintilla::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1)) != 0
                           ? LineState::InBraceComment
                           : LineState::Normal;
-    std::string styles(text.size(), static_cast<char>(Plain));
-    std::vector<Token> tokens;
+    // Kept between calls: a long line is styled again at each key.
+    std::string& styles = styles_;
+    std::vector<Token>& tokens = tokens_;
+    styles.assign(text.size(), static_cast<char>(Plain));
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find_first_of("\r\n", pos);
