@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -10,11 +12,13 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThreadPool>
@@ -139,6 +143,25 @@ QToolButton* makeIconButton(QWidget* parent, const char* name, QStyle::StandardP
     return b;
 }
 
+// Ctrl+Enter (either Enter key) applies.
+bool isApplyKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+// QScintilla's accessible interface of a text control, once made (and Qt
+// makes it at the first event of the control, listened to or not), counts the
+// characters from the start of the text up to the caret at every move of the
+// caret and every repaint. While no assistive technology listens, the text
+// control gets a plain widget's interface instead.
+const char* const kPlainAccessible = "mrvPlainAccessible";
+
+QAccessibleInterface* plainTextAccessible(const QString&, QObject* object) {
+    if (QAccessible::isActive() || !object || !object->property(kPlainAccessible).toBool() || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 }  // namespace
 
 QFont EditorFont(int pointSize) {
@@ -166,7 +189,10 @@ EditWindow::EditWindow(EditorHost& host, EditorFileDialogs* dialogs, QWidget* pa
 }
 
 // A check still running reads nothing of the window, but posts its result to it.
-EditWindow::~EditWindow() { checkThread_->waitForDone(); }
+EditWindow::~EditWindow() {
+    QAccessible::removeActivationObserver(this);
+    checkThread_->waitForDone();
+}
 
 void EditWindow::buildControls() {
     speedButton3_ = makeIconButton(this, "SpeedButton3", QStyle::SP_DialogOpenButton, "Загрузить сценарий", 4, kTop);
@@ -177,7 +203,13 @@ void EditWindow::buildControls() {
     cmdUndo_ = makeIconButton(this, "cmdUndo", QStyle::SP_ArrowBack, "Отменить", 4, 110);
     cmdRedo_ = makeIconButton(this, "cmdRedo", QStyle::SP_ArrowForward, "Восстановить", 31, 110);
     cmdResetMacros_ = makeIconButton(this, "cmdResetMacros", QStyle::SP_BrowserReload, "К последнему состоянию", 58, 110);
-    cmdApplyMacros_ = makeButton(this, "cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения", QRect(4, 140, 97, 25));
+    cmdApplyMacros_ = makeButton(this, "cmdApplyMacros", "ПРИМЕНИТЬ ", QString(), QRect(4, 140, 97, 25));
+    // Ctrl+Enter applies wherever the focus is in the window (textKey for the text).
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* apply = new QShortcut(QKeySequence(Qt::CTRL | enter), this);
+        connect(apply, &QShortcut::activated, cmdApplyMacros_, &QToolButton::click);
+    }
+    cmdApplyMacros_->setToolTip(QStringLiteral("Применить изменения (Ctrl+Enter)"));
     QFont bold = cmdApplyMacros_->font();
     bold.setBold(true);
     cmdApplyMacros_->setFont(bold);
@@ -246,12 +278,25 @@ void EditWindow::configureText() {
         txtMacro_->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
     };
     fitGutter();
-    connect(txtMacro_, &QsciScintilla::linesChanged, this, fitGutter);
+    connect(txtMacro_, &QsciScintilla::SCN_UPDATEUI, this, [fitGutter](int updated) {
+        if (updated & QsciScintilla::SC_UPDATE_CONTENT) fitGutter();
+    });
     // The caret's line in cream, shown also while another window has the focus.
     txtMacro_->setCaretLineVisible(true);
     txtMacro_->setCaretLineBackgroundColor(QColor(0xFF, 0xFB, 0xF0));
     txtMacro_->SendScintilla(QsciScintilla::SCI_SETCARETLINEVISIBLEALWAYS, 1L);
     txtMacro_->setWrapMode(QsciScintilla::WrapWord);
+    // Layouts are kept for the lines on screen only (QScintilla keeps one for
+    // every line of the text when wrapping), and a repaint styles a slice of
+    // the text that Scintilla times to about 20 ms, the rest up to what is
+    // shown following when idle: a "{" that turns a long script into a comment
+    // never makes one request walk all of it.
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETIDLESTYLING, static_cast<unsigned long>(QsciScintilla::SC_IDLESTYLING_TOVISIBLE));
+    // Text widths are measured by the run of text and kept: scripts repeat
+    // their words, so that a larger store spares most measuring when a long
+    // line is laid out again at each key.
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETPOSITIONCACHE, 16384UL);
     // Completion and call tips are the window's own (charAdded), not QScintilla's.
     txtMacro_->setAutoCompletionSource(QsciScintilla::AcsNone);
     txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);
@@ -268,6 +313,7 @@ void EditWindow::configureText() {
     txtMacro_->setMarginMarkerMask(kFindingMargin, (1 << kErrorMarker) | (1 << kWarningMarker));
     txtMacro_->setMarginWidth(kFindingMargin, errorMark.width() + 4);
     txtMacro_->viewport()->installEventFilter(this);
+    txtMacro_->installEventFilter(this);  // keys: textKey
     checkTimer_ = new QTimer(this);
     checkTimer_->setObjectName(QStringLiteral("CheckTimer"));
     checkTimer_->setSingleShot(true);
@@ -275,10 +321,41 @@ void EditWindow::configureText() {
     connect(checkTimer_, &QTimer::timeout, this, &EditWindow::checkText);
     checkThread_ = std::make_unique<QThreadPool>();
     checkThread_->setMaxThreadCount(1);
-    connect(txtMacro_, &QsciScintilla::textChanged, this, &EditWindow::textChanged);
+    connect(txtMacro_, &QsciScintilla::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE)) textChanged();
+    });
+    txtMacro_->setProperty(kPlainAccessible, true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(plainTextAccessible);  // asked before QScintilla's own
+        return true;
+    }();
+    (void)factoryInstalled;
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
+}
+
+// QScintilla answers each insertion and deletion it is told of by counting the
+// characters from the start of the text up to the change, for assistive
+// technology, and each change of a style or a line's state costs a Qt signal:
+// on a long script every key cost time in proportion to where it was typed.
+// So Scintilla tells only what the window uses, the moment before a change
+// (the check's debounce) and the rest, and the insertions and deletions
+// themselves only while assistive technology listens for them.
+void EditWindow::accessibilityActiveChanged(bool active) {
+    unsigned long mask = QsciScintilla::SC_MODEVENTMASKALL & ~(QsciScintilla::SC_MOD_CHANGESTYLE | QsciScintilla::SC_MOD_CHANGELINESTATE);
+    if (!active)
+        mask &= ~(QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT | QsciScintilla::SC_PERFORMED_USER |
+                  QsciScintilla::SC_PERFORMED_UNDO | QsciScintilla::SC_PERFORMED_REDO | QsciScintilla::SC_MULTISTEPUNDOREDO |
+                  QsciScintilla::SC_LASTSTEPINUNDOREDO | QsciScintilla::SC_STARTACTION | QsciScintilla::SC_MULTILINEUNDOREDO);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, mask);
+    // The text control's interface is made anew, by plainTextAccessible or by
+    // QScintilla, when it is next asked for.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(txtMacro_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void EditWindow::textChanged() {
+    oneBlankLine_ = false;
     ++textVersion_;
     checkTimer_->start();
 }
@@ -293,10 +370,11 @@ void EditWindow::checkText() {
     const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
     const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
     std::string text(bytes, static_cast<size_t>(length));
-    checkThread_->start([this, check = host_.scriptCheck(), text = std::move(text), version = textVersion_] {
+    const bool blankLine = length == 0 && oneBlankLine_;
+    checkThread_->start([this, check = host_.scriptCheck(), text = std::move(text), blankLine, version = textVersion_] {
         std::vector<Finding> found;
         try {
-            found = check(ScriptLinesOf(text));
+            found = check(blankLine ? std::vector<std::string>{std::string()} : ScriptLinesOf(text));
         } catch (const std::exception&) {
             found.clear();  // out of memory: no markers rather than no editor
         }
@@ -365,7 +443,42 @@ bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::showText(help->globalPos(), tipHtml(tip), txtMacro_->viewport());
         return true;
     }
+    if (watched == txtMacro_ && event->type() == QEvent::KeyPress && textKey(static_cast<QKeyEvent*>(event))) return true;
+    if (watched == txtMacro_ && event->type() == QEvent::ShortcutOverride && isApplyKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();  // comes as a key press to textKey, not as the window's shortcut
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool EditWindow::textKey(QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    // Tab stays a tab; Ctrl+Tab and Ctrl+Shift+Tab leave the text, as in Qt's own text widgets.
+    if (mods.testFlag(Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(key->key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    if (isApplyKey(*key)) {
+        cmdApplyMacros_->click();
+        return true;
+    }
+    if (!txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        listPicked_ = true;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter takes an entry from the list only when the user picked one.
+        if (!listPicked_ && mods == Qt::NoModifier) txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void EditWindow::buildMenus() {
@@ -407,6 +520,7 @@ void EditWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || reshowing_) return;  // a restore or a change of flags is no new opening
     setScriptText(host_.scriptSource());
+    txtMacro_->setFocus(Qt::OtherFocusReason);  // the first keys typed go into the text
     timer1_->start();
 }
 
@@ -443,6 +557,7 @@ bool EditWindow::timerActive() const { return timer1_->isActive(); }
 
 std::vector<std::string> EditWindow::scriptText() const {
     const long length = txtMacro_->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (length == 0 && oneBlankLine_) return {std::string()};
     const auto* bytes = reinterpret_cast<const char*>(txtMacro_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
     return ScriptLinesOf(std::string_view(bytes, static_cast<size_t>(length)));
 }
@@ -475,6 +590,7 @@ void EditWindow::setScriptText(const std::vector<std::string>& lines, bool keepH
     findings_.clear();
     txtMacro_->markerDeleteAll(kErrorMarker);
     txtMacro_->markerDeleteAll(kWarningMarker);
+    oneBlankLine_ = lines.size() == 1 && lines.front().empty();
 }
 
 void EditWindow::clearHistory() {
@@ -582,7 +698,7 @@ void EditWindow::charAdded(int ch) {
         t.SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
         return;
     }
-    if (!isWordChar(static_cast<char>(ch)) || t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return;
+    if (!isWordChar(static_cast<char>(ch))) return;
     // A command's first letters at the start of a line (after any indent).
     long start = pos;
     while (start > lineStart && isWordChar(charAt(start - 1))) --start;
@@ -595,7 +711,14 @@ void EditWindow::charAdded(int ch) {
     std::vector<std::string> found;
     for (const std::string& k : CommandKeywords())
         if (k.rfind(prefix, 0) == 0) found.push_back(k);
-    if (found.empty()) return;
+    // A word typed out in full with nothing longer to offer needs no list.
+    const bool active = t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0;
+    if (found.empty() || (found.size() == 1 && found.front() == prefix)) {
+        if (active) t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+        return;
+    }
+    if (active) return;  // Scintilla narrows the open list itself
+    listPicked_ = false;
     std::sort(found.begin(), found.end());
     std::string list;
     for (const std::string& k : found) list += (list.empty() ? "" : " ") + k;

@@ -6,6 +6,7 @@
 // after typing stops, the script checker runs over the text on a thread of its
 // own, and the lines it finds fault with get a marker beside their numbers,
 // their messages as the marker's tooltip.
+#include <QAccessible>
 #include <QColor>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 
 #include "editorwindow/EditorHost.h"
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -29,7 +31,7 @@ namespace mrv::editor {
 class ScriptLexer;
 class ColourSquare;
 
-class EditWindow : public QWidget {
+class EditWindow : public QWidget, public QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     // dialogs may be null: then the window runs Qt's own file dialogs.
@@ -100,7 +102,9 @@ private:
     void configureText();
     void charAdded(int ch);
     void clearHistory();
-    void textChanged();
+    void textChanged();  // called just before each change of the text
+    bool textKey(QKeyEvent* key);  // true when the key is taken before the text control sees it
+    void accessibilityActiveChanged(bool active) override;
     void showFindings(std::vector<Finding> findings, uint64_t version);
     int marginLineAt(QPoint pos) const;  // the line beside a point of the margin, or -1
 
@@ -128,6 +132,10 @@ private:
     QTimer* timer1_ = nullptr;
     QMenu* menus_[3] = {nullptr, nullptr, nullptr};
     bool reshowing_ = false;  // shown again after a change of window flags: no FormShow
+    bool listPicked_ = false;  // an entry of the open completion list was chosen with the arrows
+    // The text was set to one empty line and not changed since: an empty
+    // control then stands for that line, not for no line at all.
+    bool oneBlankLine_ = false;
 
     QTimer* checkTimer_ = nullptr;
     std::unique_ptr<QThreadPool> checkThread_;

@@ -2,6 +2,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,39 +37,51 @@ QString ScriptLexer::description(int style) const {
 
 bool ScriptLexer::caseSensitive() const { return false; }
 
+// Styles whole lines, from the line that holds start to the one that holds
+// end - 1, with one call that hands Scintilla all their styles at once: each
+// separate styling call makes Scintilla invalidate every line layout it keeps.
+// A line's state is written only where it changed.
 void ScriptLexer::styleText(int start, int end) {
     QsciScintilla* ed = editor();
     if (!ed || end <= start) return;
-    const long lineCount = ed->SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
-    const long length = ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    long line = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
-    LineState state = LineState::Normal;
-    if (line > 0 && ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1)) != 0)
-        state = LineState::InBraceComment;
-    long pos = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    startStyling(static_cast<int>(pos));
-    std::vector<Token> tokens;
-    while (line < lineCount && pos < end) {
-        const long lineEnd = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const long next = line + 1 < lineCount
-                              ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
-                              : length;
+    const auto send = [ed](unsigned int message, unsigned long w = 0, long l = 0) { return ed->SendScintilla(message, w, l); };
+    const long length = send(QsciScintilla::SCI_GETLENGTH);
+    const long lineCount = send(QsciScintilla::SCI_GETLINECOUNT);
+    long line = send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    const long last = send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::min<long>(end, length) - 1));
+    const long from = send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long to = last + 1 < lineCount ? send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1)) : length;
+    if (to <= from) return;
+    const auto* bytes = reinterpret_cast<const char*>(
+        send(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    const std::string_view text(bytes, static_cast<size_t>(to - from));
+
+    LineState state = line > 0 && send(QsciScintilla::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1)) != 0
+                          ? LineState::InBraceComment
+                          : LineState::Normal;
+    // Kept between calls: a long line is styled again at each key.
+    std::string& styles = styles_;
+    std::vector<Token>& tokens = tokens_;
+    styles.assign(text.size(), static_cast<char>(Plain));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find_first_of("\r\n", pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        size_t next = eol;
+        if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
         tokens.clear();
-        std::string_view text;
-        if (lineEnd > pos) {
-            const auto* bytes = reinterpret_cast<const char*>(
-                ed->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos), lineEnd - pos));
-            text = std::string_view(bytes, static_cast<size_t>(lineEnd - pos));
-        }
-        state = TokenizeLine(text, state, tokens);
-        for (const Token& t : tokens) setStyling(static_cast<int>(t.length), static_cast<int>(t.kind));
-        if (next > lineEnd)
-            setStyling(static_cast<int>(next - lineEnd), state == LineState::InBraceComment ? Comment : Plain);
-        ed->SendScintilla(QsciScintilla::SCI_SETLINESTATE, static_cast<unsigned long>(line),
-                          static_cast<long>(state));
+        state = TokenizeLine(text.substr(pos, eol - pos), state, tokens);
+        for (const Token& t : tokens)
+            if (t.kind != TokenKind::Plain) std::memset(&styles[pos + t.start], static_cast<int>(t.kind), t.length);
+        if (state == LineState::InBraceComment) std::memset(&styles[eol], Comment, next - eol);
+        const long value = static_cast<long>(state);
+        if (send(QsciScintilla::SCI_GETLINESTATE, static_cast<unsigned long>(line)) != value)
+            send(QsciScintilla::SCI_SETLINESTATE, static_cast<unsigned long>(line), value);
         pos = next;
         ++line;
     }
+    startStyling(static_cast<int>(from));
+    ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
 }
 
 }  // namespace mrv::editor

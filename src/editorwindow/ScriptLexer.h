@@ -6,6 +6,11 @@
 // below it, never the whole document.
 #include <Qsci/qscilexercustom.h>
 
+#include <string>
+#include <vector>
+
+#include "editor/ScriptTokenizer.h"
+
 namespace mrv::editor {
 
 class ScriptLexer : public QsciLexerCustom {
@@ -18,6 +23,10 @@ public:
     QString description(int style) const override;
     bool caseSensitive() const override;
     void styleText(int start, int end) override;
+
+private:
+    std::string styles_;
+    std::vector<Token> tokens_;
 };
 
 }  // namespace mrv::editor

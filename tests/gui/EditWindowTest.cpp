@@ -3,6 +3,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
@@ -105,7 +106,7 @@ TEST_F(EditWindowTest, ControlsCarryTheirNamesCaptionsAndHints) {
         {"SpeedButton1", "мышь      ", ""},           {"SpeedButton2", "клавиатура", ""},
         {"sbOther", "прочее    ", ""},                {"cmdUndo", "", "Отменить"},
         {"cmdRedo", "", "Восстановить"},              {"cmdResetMacros", "", "К последнему состоянию"},
-        {"cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения"},
+        {"cmdApplyMacros", "ПРИМЕНИТЬ ", "Применить изменения (Ctrl+Enter)"},
     };
     for (const Button& b : buttons) {
         auto* button = w->findChild<QToolButton*>(b.name);
@@ -147,6 +148,38 @@ TEST_F(EditWindowTest, ApplyMakesTheTextTheScript) {
     EXPECT_TRUE(engine.scriptSource().empty());
     EXPECT_TRUE(engine.scriptLines().empty());
     EXPECT_EQ(view.lineCount, "Всего строк: 0");
+}
+
+// One blank line and no line at all both show as an empty text: each comes
+// back from apply and save as it went in, until the text is changed.
+TEST_F(EditWindowTest, OneBlankLineStaysALine) {
+    const struct {
+        Lines source;
+        std::string saved;
+    } cases[] = {{{""}, "\r\n"}, {{}, ""}, {{"", ""}, "\r\n\r\n"}};
+    for (const auto& c : cases) {
+        engine.setScriptSource(c.source);
+        w->show();
+        w->cmdApplyMacrosClick();
+        EXPECT_EQ(engine.scriptSource(), c.source) << c.saved.size();
+        EXPECT_EQ(view.lineCount, "Всего строк: " + std::to_string(c.source.size()));
+        dialogs.save = path("saved.mvs");
+        w->SpeedButton4Click();
+        EXPECT_EQ(readBytes(dialogs.save), c.saved);
+        w->close();
+    }
+    // Loaded into the editor from a file of one blank line: the same.
+    writeBytes(path("blank.mvs"), "\r\n");
+    dialogs.open = path("blank.mvs");
+    w->show();
+    w->SpeedButton3Click();
+    w->SpeedButton4Click();
+    EXPECT_EQ(readBytes(dialogs.save), "\r\n");
+    // Typed into and emptied again, the text is empty: no line.
+    QTest::keyClick(&text(), 'x');
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    w->cmdApplyMacrosClick();
+    EXPECT_TRUE(engine.scriptSource().empty());
 }
 
 TEST_F(EditWindowTest, OpeningShowsTheScriptAndClosingShowsTheMainWindow) {
@@ -416,6 +449,27 @@ TEST_F(EditWindowTest, ColoursFollowTheRulesAndCommentsRunOn) {
     EXPECT_EQ(styleAt(3, 0), ScriptLexer::Keyword);
 }
 
+// A "{" on line 1 turns a long script into one comment: a jump to its end
+// styles a slice when painting (the rest following when idle), not all of it
+// in one go, and the comment still reaches the last line and ends at "}".
+TEST_F(EditWindowTest, ABraceOnLine1OfALongScriptIsStyledInSlices) {
+    engine.setScriptSource(Lines(150000, "WAIT (1)"));
+    w->show();
+    text().setWrapMode(QsciScintilla::WrapNone);  // else wrapping the lines above styles them all
+    text().setFocus();
+    text().viewport()->grab();
+    QTest::keyClick(&text(), '{');
+    text().viewport()->grab();
+    const long length = text().SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QTest::keyClick(&text(), Qt::Key_End, Qt::ControlModifier);
+    text().viewport()->grab();
+    EXPECT_LT(text().SendScintilla(QsciScintilla::SCI_GETENDSTYLED), length);
+    EXPECT_EQ(styleAt(149999, 0), ScriptLexer::Comment);
+    QTest::keyClicks(&text(), "}HALT");
+    EXPECT_EQ(styleAt(149999, 8), ScriptLexer::Comment);
+    EXPECT_EQ(styleAt(149999, 9), ScriptLexer::Keyword);
+}
+
 }  // namespace
 
 namespace {
@@ -432,17 +486,54 @@ TEST_F(EditWindowTest, FirstLettersOfferCommandsAndABracketShowsThePattern) {
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTest::keyClicks(&text(), "1,2)");
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
-    // Enter after a command typed out in full is a new line, not a choice from the list.
+    // Enter after a command typed out in full is a new line, not a choice from
+    // the list, whether the list still offers longer words or none.
+    for (const char* typed : {"wait(1)", "HALT", "GETSCREEN", "LOGCLEAR", "halt", "wait", "  INC", "lc"}) {
+        text().clear();
+        QTest::keyClicks(&text(), typed);
+        QTest::keyClick(&text(), Qt::Key_Return);
+        QTest::keyClicks(&text(), "NEXT");
+        EXPECT_EQ(text().text(), QString(typed) + "\nNEXT") << typed;
+    }
+    // An entry picked with the arrows is taken by Enter.
     text().clear();
-    QTest::keyClicks(&text(), "wait(1)");
+    QTest::keyClicks(&text(), "wa");
+    QTest::keyClick(&text(), Qt::Key_Down);
     QTest::keyClick(&text(), Qt::Key_Return);
-    EXPECT_EQ(text().text(), "wait(1)\n");
+    EXPECT_EQ(text().text(), "WAITMS");
     // Not after other text on the line, and not for words that are no command.
     text().clear();
     QTest::keyClicks(&text(), "x lc");
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTest::keyClicks(&text(), "zz(");
     EXPECT_FALSE(text().SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+}
+
+// The keyboard alone reaches every control: the focus starts in the text, Tab
+// stays a tab, Ctrl+Tab and Ctrl+Shift+Tab leave the text, Ctrl+Enter applies.
+TEST_F(EditWindowTest, TheKeyboardLeavesTheTextAndApplies) {
+    engine.setScriptSource({"HALT"});
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_EQ(QApplication::focusWidget(), &text());
+    QTest::keyClick(&text(), Qt::Key_Tab);
+    EXPECT_EQ(text().text(), "\tHALT");
+    EXPECT_EQ(QApplication::focusWidget(), &text());
+    QTest::keyClick(&text(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QToolButton*>("SpeedButton3"));
+    text().setFocus();
+    QTest::keyClick(&text(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QToolButton*>("cmdApplyMacros"));
+    EXPECT_EQ(text().text(), "\tHALT");
+
+    text().setFocus();
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(&text(), 'X');
+        QTest::keyClick(&text(), enter, Qt::ControlModifier | (enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier));
+        EXPECT_EQ(engine.scriptSource(), Lines{text().text().toStdString()}) << enter;
+        EXPECT_FALSE(text().text().contains('\n'));
+    }
 }
 
 TEST_F(EditWindowTest, StaysOnTopAndTranslucentOnRequest) {
