@@ -381,8 +381,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         // group of their own), then the mode: a chown clears the set-id bits.
         // A folder whose system keeps no modes (a FAT disk) refuses the
         // chmod: the file is then as private as it was made, which is no fault.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        (void)::fchmod(fd, old.st_mode & 07777);
+        // Neither failure stops the save: the new file keeps what it was made with.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        }
     }
     if (!failure && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure && errno != EINTR) failure = errno;
