@@ -51,6 +51,7 @@ add_executable(morvane_unit_tests
   tests/unit/ScriptTokenizerTest.cpp
   tests/unit/ScriptTemplatesTest.cpp
   tests/unit/MainWindowLogicTest.cpp
+  tests/unit/SettingsDialogLogicTest.cpp
 )
 morvane_layer(morvane_unit_tests app)
 target_link_libraries(morvane_unit_tests PRIVATE morvane_ui morvane_recorder morvane_editor morvane_scheduler
