@@ -81,7 +81,7 @@ void MainWindowLogic::sbtnHelpClick() {
         const std::filesystem::path file = std::filesystem::absolute(dir / name, ec).lexically_normal();
         if (!std::filesystem::exists(file, ec)) continue;
         // Where the desktop has nothing to open it with, the user is told which file it was.
-        const std::string shown = Utf8FromPath(file.native());
+        const std::string shown = Utf8FromPath(file);
         if (!view_.openFile(shown)) view_.showError("Не удалось открыть файл справки: " + shown);
         return;
     }

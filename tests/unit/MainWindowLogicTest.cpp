@@ -263,7 +263,7 @@ TEST_F(MainWindowLogicTest, HelpOpensTheFirstHelpFileFoundOrSaysWhatWentWrong) {
         std::ofstream(lib.file("help.chm")) << "not this one: the share folder comes first";
         for (const std::string& f : c.files) std::ofstream(share.file(f)) << "help";
         m.sbtnHelpClick();
-        const std::string opened = c.file.empty() ? "" : share.path() + c.file;
+        const std::string opened = c.file.empty() ? "" : Utf8FromPath(share.file(c.file).lexically_normal());
         EXPECT_EQ(v.openedFiles, c.file.empty() ? Lines{} : Lines{opened});
         const std::string error = c.error.empty() || c.error == missing ? c.error : c.error + opened;
         EXPECT_EQ(v.errorBoxes, error.empty() ? Lines{} : Lines{error});
