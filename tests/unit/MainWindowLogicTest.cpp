@@ -63,29 +63,43 @@ struct QuietHook : HookLibrary {
     bool killhook() override { return true; }
 };
 
-class MainWindowLogicTest : public ::testing::Test {
-protected:
-    MainWindowLogicTest() {
+// The main window's logic on the fake desktop and a loop the test runs.
+struct Rig {
+    explicit Rig(std::string shareDir = "") {
         platform.setHookLibraryFactory([] { return std::make_unique<QuietHook>(); });
+        logic = std::make_unique<ui::MainWindowLogic>(platform.desktop(), loop, view,
+                                                      ui::ProgramDirs{dir.path(), dir.path(), std::move(shareDir)});
     }
-    ~MainWindowLogicTest() override {
-        if (logic.engine().runState() == kPlaying) logic.cmdOffClick();
+    ~Rig() {
+        // A running worker sees its stop and ends before the engine goes.
+        if (logic->engine().runState() == kPlaying) logic->cmdOffClick();
         settle();
     }
     // Runs the steps the worker asks for until it is held, has ended or asks no more.
     void settle() {
         for (int i = 0; i < 1000; ++i) {
-            if (auto w = logic.engine().currentWorker()) w->waitUntilIdle();
+            if (auto w = logic->engine().currentWorker()) w->waitUntilIdle();
             if (!loop.runOne()) return;
         }
     }
-    int32_t state() { return logic.engine().runState(); }
 
     TempDir dir;
     FakePlatform platform;
     ManualLoop loop;
     FakeMainWindow view;
-    ui::MainWindowLogic logic{platform.desktop(), loop, view, {dir.path(), dir.path(), ""}};
+    std::unique_ptr<ui::MainWindowLogic> logic;
+};
+
+class MainWindowLogicTest : public ::testing::Test {
+protected:
+    void settle() { rig.settle(); }
+    int32_t state() { return logic.engine().runState(); }
+
+    Rig rig;
+    TempDir& dir = rig.dir;
+    FakePlatform& platform = rig.platform;
+    FakeMainWindow& view = rig.view;
+    ui::MainWindowLogic& logic = *rig.logic;
 };
 
 // Every way to start, record, stop or open the editor, in every run state:
@@ -122,22 +136,13 @@ TEST_F(MainWindowLogicTest, EachRunStateDecidesWhatEachControlDoes) {
         for (bool fromTray : {false, true}) {
             SCOPED_TRACE(testing::Message() << "from " << c.from << ", action " << static_cast<int>(c.action)
                                             << (fromTray ? " (tray menu)" : " (button)"));
-            FakePlatform desk;
-            desk.setHookLibraryFactory([] { return std::make_unique<QuietHook>(); });
-            ManualLoop l;
-            FakeMainWindow v;
-            TempDir d;
-            ui::MainWindowLogic m(desk.desktop(), l, v, {d.path(), d.path(), ""});
-            auto run = [&] {
-                for (int i = 0; i < 1000; ++i) {
-                    if (auto w = m.engine().currentWorker()) w->waitUntilIdle();
-                    if (!l.runOne()) return;
-                }
-            };
+            Rig r;
+            ui::MainWindowLogic& m = *r.logic;
+            const FakeMainWindow& v = r.view;
             m.engine().loadScript({"WAIT(10)"});
             if (c.from == kPlaying) m.cmdOnClick();
             if (c.from == kRecording) m.cmdRecordClick();
-            run();
+            r.settle();
             ASSERT_EQ(m.engine().runState(), c.from);
 
             switch (c.action) {
@@ -146,15 +151,13 @@ TEST_F(MainWindowLogicTest, EachRunStateDecidesWhatEachControlDoes) {
             case Action::Off: fromTray ? m.trayMenuClick(TrayItem::Stop) : m.cmdOffClick(); break;
             case Action::Editor: fromTray ? m.trayMenuClick(TrayItem::Editor) : m.sbtnEditorClick(); break;
             }
-            run();
+            r.settle();
             EXPECT_EQ(m.engine().runState(), c.to);
             EXPECT_EQ(v.disabled, c.disabled);
             EXPECT_EQ(v.trayIcon, c.trayIcon);
             EXPECT_EQ(v.editorToggles, c.editorToggles);
             EXPECT_EQ(v.messages, c.messages);
             EXPECT_EQ(v.errorBoxes, Lines{});
-            if (m.engine().runState() == kPlaying) m.cmdOffClick();
-            run();
         }
     }
 }
@@ -256,13 +259,13 @@ TEST_F(MainWindowLogicTest, HelpOpensTheFirstHelpFileFoundOrSaysWhatWentWrong) {
         {{"help.html"}, false, "help.html", "Не удалось открыть файл справки: "},
     };
     for (const Case& c : cases) {
-        TempDir lib, share;
-        FakeMainWindow v;
-        v.openSucceeds = c.opens;
-        ui::MainWindowLogic m(platform.desktop(), loop, v, {lib.path(), lib.path(), share.path()});
-        std::ofstream(lib.file("help.chm")) << "not this one: the share folder comes first";
+        TempDir share;
+        Rig r(share.path());
+        const FakeMainWindow& v = r.view;
+        r.view.openSucceeds = c.opens;
+        std::ofstream(r.dir.file("help.chm")) << "not this one: the share folder comes first";
         for (const std::string& f : c.files) std::ofstream(share.file(f)) << "help";
-        m.sbtnHelpClick();
+        r.logic->sbtnHelpClick();
         const std::string opened = c.file.empty() ? "" : Utf8FromPath(share.file(c.file).lexically_normal());
         EXPECT_EQ(v.openedFiles, c.file.empty() ? Lines{} : Lines{opened});
         const std::string error = c.error.empty() || c.error == missing ? c.error : c.error + opened;
