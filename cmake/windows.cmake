@@ -31,8 +31,8 @@ target_link_libraries(morvane_testdoubles PUBLIC morvane_core)
 include(${PROJECT_SOURCE_DIR}/tests/unit.cmake)
 add_executable(morvane_unit_tests ${MORVANE_UNIT_TEST_SOURCES} ${MORVANE_EDITOR_UNIT_TEST_SOURCES})
 morvane_layer(morvane_unit_tests app)
-target_link_libraries(morvane_unit_tests PRIVATE morvane_recorder morvane_editor morvane_scheduler morvane_appconfig
-                      morvane_hotkeys morvane_desktop morvane_fake morvane_testdoubles gtest gtest_main)
+target_link_libraries(morvane_unit_tests PRIVATE morvane_ui morvane_recorder morvane_editor morvane_scheduler
+                      morvane_appconfig morvane_hotkeys morvane_desktop morvane_fake morvane_testdoubles gtest gtest_main)
 target_compile_definitions(morvane_unit_tests PRIVATE MORVANE_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 # Five rounds in one process (one Wine start): a lost wake-up in the worker's
 # hand-over shows as a hang or a failure in some round.

@@ -23,6 +23,8 @@ set(MORVANE_UNIT_TEST_SOURCES
   unit/CheckerTest.cpp
   unit/SafeSaveTest.cpp
   unit/StopCompletionTest.cpp
+  unit/MainWindowLogicTest.cpp
+  unit/SettingsDialogLogicTest.cpp
 )
 # The editor's rules without Qt (src/editor), a test program of their own on Linux.
 set(MORVANE_EDITOR_UNIT_TEST_SOURCES

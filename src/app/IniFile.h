@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ConfigKeys.h"
+
 namespace mrv {
 
 // No config.ini comes near this size: a larger file is not read (its settings
@@ -16,7 +18,7 @@ constexpr size_t kMaxIniBytes = 64u << 10;
 // "5", "-3", "0x1F", "$1F" -> value; anything else -> false.
 bool ParseIniInteger(const std::string& text, int32_t& out);
 
-class IniFile {
+class IniFile : public ConfigKeys {
 public:
     IniFile() = default;
     explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -33,10 +35,10 @@ public:
     // Section and key names are matched without regard to case; a value in
     // quotes ("600" or '600') reads without them.
     bool has(const std::string& section, const std::string& key) const;
-    std::string readString(const std::string& section, const std::string& key, const std::string& def) const;
-    int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const;
-    void writeString(const std::string& section, const std::string& key, const std::string& value);
-    void writeInteger(const std::string& section, const std::string& key, int32_t value);
+    std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
+    int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const override;
+    void writeString(const std::string& section, const std::string& key, const std::string& value) override;
+    void writeInteger(const std::string& section, const std::string& key, int32_t value) override;
 
     const std::string& path() const { return path_; }
     const std::vector<std::string>& lines() const { return lines_; }

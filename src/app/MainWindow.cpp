@@ -6,9 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,38 +62,27 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     // FormCreate: the shared state, the constants, the session header.
     setObjectName("frmMain");
     loop_ = std::make_unique<QtUiLoop>();
-    engine_ = std::make_unique<Engine>(desktop_, *loop_, *this, appDir_, shareDir_);
-    recorder_ = std::make_unique<Recorder>(*engine_, *loop_, libraryDir_ + "mrv_hook.so");
-    schedulerActions_ = std::make_unique<EngineSchedulerActions>(*engine_);
-    scheduler_ = std::make_unique<Scheduler>(*schedulerActions_, [this] {
-        const LocalTime t = desktop_.system.localTime();
-        return TimeOfDay{t.hour, t.minute, t.second};
-    });
+    logic_ = std::make_unique<ui::MainWindowLogic>(desktop_, *loop_, *this,
+                                                   ui::ProgramDirs{appDir_, libraryDir_, shareDir_});
     buildWidgets();
     buildTray();
-    engine_->log().WriteSessionHeader();
+    engine().log().WriteSessionHeader();
 
     // The other windows, created after this one, in this order.
-    editorHost_ = std::make_unique<editor::EngineEditorHost>(*engine_);
-    editorHost_->isMinimizedToTray = [this] { return MinimizedToTray; };
+    editorHost_ = std::make_unique<editor::EngineEditorHost>(engine());
+    editorHost_->isMinimizedToTray = [this] { return logic_->MinimizedToTray; };
     editorHost_->showMainWindow = [this](bool visible) { setVisible(visible); };
     frmEdit_ = new editor::EditWindow(*editorHost_, nullptr, this);
     frmSet_ = new frmSet(this);
-    frmScheduler_ = new frmScheduler(*scheduler_, this);
+    frmScheduler_ = new frmScheduler(scheduler(), this);
     frmLog_ = new frmLog(this);
     frmSet_->setIniPath(QString::fromStdString(configDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return framePosition(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
-    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) {
-        Settings s = engine_->settings();
-        s.SoundsOn = sound;
-        engine_->applySettings(s);
-    });
+    connect(frmSet_, &frmSet::soundSettingRead, this, [this](int sound) { logic_->soundSettingRead(sound); });
     updateChecker_ = new UpdateChecker(this);
     connect(updateChecker_, &UpdateChecker::newVersion, this, [this](const QString& text) {
-        auto answer = QMessageBox::question(this, "Morvane", "Доступна новая версия: " + text + "\rОткрыть сайт программы?",
-                                            QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes) Image1Click();
+        logic_->newVersionFound(text.toStdString());
     });
 
     buildHotkeys();
@@ -111,7 +98,6 @@ frmMain::~frmMain() {
     // The scheduler window shows the scheduler: it goes first.
     delete frmScheduler_;
     frmScheduler_ = nullptr;
-    scheduler_->onCaptionChanged = nullptr;
 }
 
 void frmMain::buildWidgets() {
@@ -168,7 +154,6 @@ void frmMain::buildWidgets() {
     cbSchedOn->setToolTip("Включить планировщик задач");
     cbSchedOn->setFocusPolicy(Qt::NoFocus);  // switched by the mouse only, never by a stray key
     connect(cbSchedOn, &QCheckBox::toggled, this, &frmMain::cbSchedOnClick);
-    scheduler_->onCaptionChanged = [this](const std::string& caption) { cbSchedOn->setText(fromUtf8(caption)); };
 
     windowModeBox = new QGroupBox("Оконный режим", this);
     named(windowModeBox, "GroupBox4")->setGeometry(176, 46, 260, 60);
@@ -231,13 +216,14 @@ void frmMain::buildTray() {
     trayIcon_->setToolTip("Morvane");
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName("pmTray");
-    nPlay = trayMenu_->addAction(glyphIcon(Glyph::Play), "Запуск", this, [this] { cmdOnClick(); });
-    nRecord = trayMenu_->addAction(glyphIcon(Glyph::Record), "Запись", this, [this] { cmdRecordClick(); });
-    nStop = trayMenu_->addAction(glyphIcon(Glyph::Stop), "Остановить", this, [this] { cmdOffClick(); });
+    auto item = [this](ui::TrayItem i) { return [this, i] { logic_->trayMenuClick(i); }; };
+    nPlay = trayMenu_->addAction(glyphIcon(Glyph::Play), "Запуск", this, item(ui::TrayItem::Play));
+    nRecord = trayMenu_->addAction(glyphIcon(Glyph::Record), "Запись", this, item(ui::TrayItem::Record));
+    nStop = trayMenu_->addAction(glyphIcon(Glyph::Stop), "Остановить", this, item(ui::TrayItem::Stop));
     trayMenu_->addSeparator();
-    trayEditor = trayMenu_->addAction(glyphIcon(Glyph::Edit), "Редактор", this, [this] { sbtnEditorClick(); });
+    trayEditor = trayMenu_->addAction(glyphIcon(Glyph::Edit), "Редактор", this, item(ui::TrayItem::Editor));
     trayMenu_->addSeparator();
-    trayExit = trayMenu_->addAction("Выход", this, [this] { close(); });
+    trayExit = trayMenu_->addAction("Выход", this, item(ui::TrayItem::Exit));
     nPlay->setObjectName("nPlay");
     nRecord->setObjectName("nRecord");
     nStop->setObjectName("nStop");
@@ -252,20 +238,20 @@ void frmMain::buildTray() {
 
 void frmMain::buildHotkeys() {
     HotkeyActions a;
-    a.runState = [this] { return engine_->runState(); };
-    a.windowMode = [this] { return engine_->windowMode().WindowMode; };
-    a.windowModeOn = [this] { engine_->windowMode().WindowModeOn(*this); };
-    a.windowModeOff = [this] { engine_->windowMode().WindowModeOff(*this); };
+    a.runState = [this] { return engine().runState(); };
+    a.windowMode = [this] { return engine().windowMode().WindowMode; };
+    a.windowModeOn = [this] { engine().windowMode().WindowModeOn(*this); };
+    a.windowModeOff = [this] { engine().windowMode().WindowModeOff(*this); };
     // A click from code runs the handler even while the button is disabled.
     a.clickOn = [this] { cmdOnClick(); };
     a.clickOff = [this] { cmdOffClick(); };
     a.clickRecord = [this] { cmdRecordClick(); };
     a.cursorPos = [this] { return desktop_.input.getCursorPos(); };
     a.toTargetClient = [this](Point p) {
-        desktop_.windows.screenToClient(engine_->windowMode().TargetWindow, p);
+        desktop_.windows.screenToClient(engine().windowMode().TargetWindow, p);
         return p;
     };
-    a.pixelColorText = [this](int32_t x, int32_t y) { return engine_->screen().PixelColorText(x, y); };
+    a.pixelColorText = [this](int32_t x, int32_t y) { return engine().screen().PixelColorText(x, y); };
     a.insertTemplate = [this](const std::vector<std::string>& lines) { InsertTemplate(lines); };
     hotkeys_ = std::make_unique<GlobalHotkeys>(desktop_.hotkeys, std::move(a));
     // Presses are read on this thread, between the steps of a run.
@@ -347,6 +333,65 @@ void frmMain::setLogVisible(bool visible) { frmLog_->setVisible(visible); }
 
 void frmMain::runStateChanged(int state) { qCDebug(lcMain, "RunState %d", state); }
 
+// MainWindowView
+
+void frmMain::showError(const std::string& text) { errorBox(fromUtf8(text)); }
+
+bool frmMain::askYesNo(const std::string& text) {
+    return QMessageBox::question(this, "Morvane", fromUtf8(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::string frmMain::askScriptFile() { return askFile(false).toLocal8Bit().toStdString(); }
+
+bool frmMain::openFile(const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(fromUtf8(path))); }
+bool frmMain::openUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(fromUtf8(url))); }
+
+QWidget* frmMain::companion(ui::Companion window) const {
+    switch (window) {
+    case ui::Companion::Log: return frmLog_;
+    case ui::Companion::Scheduler: return frmScheduler_;
+    case ui::Companion::Settings: break;
+    }
+    return frmSet_;
+}
+bool frmMain::isCompanionVisible(ui::Companion window) const { return companion(window)->isVisible(); }
+void frmMain::setCompanionVisible(ui::Companion window, bool visible) { companion(window)->setVisible(visible); }
+
+void frmMain::toggleEditor() { frmEdit_->toggleFromMainWindow(); }
+
+bool frmMain::trayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void frmMain::hideToTray() {
+    QTimer::singleShot(0, this, [this] { hide(); });
+}
+
+void frmMain::restoreFromTray() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmMain::closeMainWindow() { close(); }
+
+void frmMain::setStayOnTop(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible) show();
+    }
+    // The editor goes with this window (without a new FormShow of its own).
+    frmEdit_->setStayOnTop(on);
+}
+
+void frmMain::setTranslucent(bool on) {
+    setWindowOpacity(on ? 200.0 / 255.0 : 1.0);
+    frmEdit_->setTranslucent(on);
+}
+
+void frmMain::setSchedulerCaption(const std::string& caption) { cbSchedOn->setText(fromUtf8(caption)); }
+
 void frmMain::setWindowModeLabel(bool on) {
     qCDebug(lcMain, "WindowMode %d", on ? 1 : 0);
     lblWinmodeStat->setText(on ? "вкл" : "выкл");
@@ -361,11 +406,11 @@ void frmMain::setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::str
 
 // Handlers
 
-void frmMain::cmdOnClick() { engine_->cmdOnClick(); }
-void frmMain::cmdRecordClick() { recorder_->cmdRecordClick(); }
-void frmMain::cmdOffClick() { engine_->cmdOffClick(); }
+void frmMain::cmdOnClick() { logic_->cmdOnClick(); }
+void frmMain::cmdRecordClick() { logic_->cmdRecordClick(); }
+void frmMain::cmdOffClick() { logic_->cmdOffClick(); }
 
-void frmMain::Timer1Timer() { engine_->windowMode().Timer1Timer(desktop_.input, desktop_.windows, *this); }
+void frmMain::Timer1Timer() { logic_->Timer1Timer(); }
 
 QString frmMain::askFile(bool save) {
     if (fileDialogAnswer) return fileDialogAnswer(save);
@@ -380,63 +425,28 @@ QString frmMain::askFile(bool save) {
     return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
 }
 
-bool frmMain::LoadScript(const QString& path) {
-    // Read first: a file that cannot be read (or a folder) leaves the script in
-    // memory and the line count as they were.
-    std::vector<std::string> lines;
-    if (!ReadScriptFile(path.toLocal8Bit().toStdString(), lines)) return false;
-    engine_->loadScript(std::move(lines));
-    return true;
-}
+bool frmMain::LoadScript(const QString& path) { return logic_->LoadScript(path.toLocal8Bit().toStdString()); }
 
-
-void frmMain::sbtnLoadMacroClick() {
-    QString file = askFile(false);
-    if (file.isEmpty()) return;
-    LoadScript(file);
-}
+void frmMain::sbtnLoadMacroClick() { logic_->sbtnLoadMacroClick(); }
 
 void frmMain::sbtnSaveMacroClick() {
     QString file = askFile(true);
     if (file.isEmpty()) return;
     std::string error;
-    if (!WriteScriptFile(file.toLocal8Bit().toStdString(), engine_->scriptSource(), &error))
+    if (!WriteScriptFile(file.toLocal8Bit().toStdString(), engine().scriptSource(), &error))
         errorBox(fromUtf8(SaveFailedText(QDir::toNativeSeparators(file).toStdString(), error)));
 }
 
-// Refused while a script plays or records; otherwise flips the editor and hides this window.
-void frmMain::sbtnEditorClick() { frmEdit_->toggleFromMainWindow(); }
+void frmMain::sbtnEditorClick() { logic_->sbtnEditorClick(); }
 
-void frmMain::sbtnLogClick() { frmLog_->setVisible(!frmLog_->isVisible()); }
-void frmMain::sbtnSchedulerClick() { frmScheduler_->setVisible(!frmScheduler_->isVisible()); }
+void frmMain::sbtnLogClick() { logic_->toggleCompanion(ui::Companion::Log); }
+void frmMain::sbtnSchedulerClick() { logic_->toggleCompanion(ui::Companion::Scheduler); }
 void frmMain::cbSchedOnClick() { frmScheduler_->setSchedulerOn(cbSchedOn->isChecked()); }
-void frmMain::sbtnSettingClick() { frmSet_->setVisible(!frmSet_->isVisible()); }
+void frmMain::sbtnSettingClick() { logic_->toggleCompanion(ui::Companion::Settings); }
 
-void frmMain::sbtnHelpClick() {
-    const QString dir = QString::fromStdString(shareDir_.empty() ? libraryDir_ : shareDir_);
-    for (const char* name : {"help.chm", "help.html"}) {
-        QFileInfo file(dir + name);
-        if (file.exists()) {
-            // Where the desktop has nothing to open it with, the user is told which file it was.
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-                errorBox("Не удалось открыть файл справки: " + QDir::toNativeSeparators(file.absoluteFilePath()));
-            return;
-        }
-    }
-    errorBox("Файл справки куда-то подевался и не может быть открыт.");
-}
-
-void frmMain::Image1Click() {
-    if (!QDesktopServices::openUrl(QUrl(site_))) errorBox("Не удалось открыть адрес: " + site_);
-}
-
-void frmMain::CoolTrayIcon1DblClick() {
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    showNormal();
-    raise();
-    activateWindow();
-    MinimizedToTray = false;
-}
+void frmMain::sbtnHelpClick() { logic_->sbtnHelpClick(); }
+void frmMain::Image1Click() { logic_->Image1Click(); }
+void frmMain::CoolTrayIcon1DblClick() { logic_->CoolTrayIcon1DblClick(); }
 
 QPoint frmMain::storedPlace(const LoadedSettings& s) const {
     // left and top are the frame's corner, title bar included: where framePosition() reads
@@ -503,20 +513,8 @@ void frmMain::LoadSettings() {
     IniFile ini(configDir_ + "config.ini");
     ini.load();
     LoadedSettings s = ReadLoadedSettings(ini);
-    engine_->applySettings(s.live);
     placeFrameAt(storedPlace(s));
-    site_ = QString::fromStdString(ini.readString("window", "site", site_.toStdString()));
-    const bool onTop = s.live.OnTop == 1;
-    const bool translucent = s.live.Translucent == 1;
-    const bool visible = isVisible();
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (visible) show();
-    }
-    setWindowOpacity(translucent ? 200.0 / 255.0 : 1.0);
-    // The editor goes with this window (without a new FormShow of its own).
-    frmEdit_->setStayOnTop(onTop);
-    frmEdit_->setTranslucent(translucent);
+    logic_->settingsLoaded(s.live, ini.readString("window", "site", logic_->site()));
     // Step 6: compose and register the five hotkeys; nothing held before is let go.
     hotkeys_->LoadHotkeys(ReadHotkeyKeyNames(ini));
     // Registering may have read presses already: hand them on now.
@@ -534,7 +532,7 @@ void frmMain::placeHiddenWindows() {
 }
 
 void frmMain::runUpdateCheck() {
-    if (engine_->settings().UpdateCheckOn != 0) updateChecker_->start(QUrl(site_));
+    if (logic_->updateCheckOn()) updateChecker_->start(QUrl(fromUtf8(logic_->site())));
 }
 
 void frmMain::FormShow() {
@@ -550,11 +548,9 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
-        rememberFrame();  // still framed
-        // Minimising hides the window into the tray.
-        QTimer::singleShot(0, this, [this] { hide(); });
-        MinimizedToTray = true;
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        rememberFrame();  // still framed: hidden into the tray, it has no frame to measure
+        logic_->minimized();
     }
 }
 
@@ -575,16 +571,15 @@ void frmMain::FormDestroy() {
     ini.writeInteger("window", "top", corner.y());
     ini.writeInteger("window", "left", corner.x());
     ini.save();  // a folder that cannot be written just keeps the old position
-    if (engine_->runState() == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();
-    // A recording's hook is ended when the recorder goes, with this window.
+    logic_->programEnding();
 }
 
 bool frmMain::event(QEvent* event) {
     // In window mode LUP hands the target this window's handle as the one that
     // had the focus: it is known once the native window exists, and followed
     // if that window is ever made again.
-    if (event->type() == QEvent::WinIdChange && engine_)
-        engine_->input().setOwnWindow(static_cast<WindowHandle>(internalWinId()));
+    if (event->type() == QEvent::WinIdChange && logic_)
+        engine().input().setOwnWindow(static_cast<WindowHandle>(internalWinId()));
     return QWidget::event(event);
 }
 

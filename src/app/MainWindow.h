@@ -1,7 +1,7 @@
 #pragma once
-// frmMain: the program's main window. It owns the shared state (through the
-// engine), shows it, and forwards every button, menu item and timer to the
-// engine's operations.
+// frmMain: the program's main window. It draws what its logic
+// (ui::MainWindowLogic, which owns the engine) tells it, and forwards every
+// button, menu item and timer there.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "core/MainView.h"
 #include "platform/Desktop.h"
+#include "ui/MainWindowLogic.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -41,12 +41,11 @@ class frmSet;
 class frmLog;
 class frmScheduler;
 class Scheduler;
-class SchedulerActions;
 class UpdateChecker;
 class GlobalHotkeys;
 struct LoadedSettings;
 
-class frmMain : public QWidget, public MainView {
+class frmMain : public QWidget, public ui::MainWindowView {
     Q_OBJECT
 public:
     // desktop: the desktop scripts act on; appDir: the program's folder with a trailing '/'.
@@ -58,10 +57,10 @@ public:
     ~frmMain() override;
     void setVisible(bool visible) override;
 
-    Engine& engine() { return *engine_; }
-    Recorder& recorder() { return *recorder_; }
-    Scheduler& scheduler() { return *scheduler_; }
-    bool MinimizedToTray = false;
+    ui::MainWindowLogic& logic() { return *logic_; }
+    Engine& engine() { return logic_->engine(); }
+    Recorder& recorder() { return logic_->recorder(); }
+    Scheduler& scheduler() { return logic_->scheduler(); }
     // Loads a script file as the load button does; false when it cannot be read,
     // and then the script and the line count stay as they were.
     bool LoadScript(const QString& path);
@@ -89,6 +88,23 @@ public:
     void setWindowModeLabel(bool on) override;
     void setWindowUnderCursor(uint32_t handle, uint32_t pid, const std::string& exeName) override;
     void runStateChanged(int state) override;
+
+    // MainWindowView
+    void showError(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    std::string askScriptFile() override;
+    bool openFile(const std::string& path) override;
+    bool openUrl(const std::string& url) override;
+    bool isCompanionVisible(ui::Companion window) const override;
+    void setCompanionVisible(ui::Companion window, bool visible) override;
+    void toggleEditor() override;
+    bool trayAvailable() const override;
+    void hideToTray() override;
+    void restoreFromTray() override;
+    void closeMainWindow() override;
+    void setStayOnTop(bool on) override;
+    void setTranslucent(bool on) override;
+    void setSchedulerCaption(const std::string& caption) override;
 
     // Every press of a global hotkey, on this thread.
     void HotKeyManager1HotKeyPressed(uint32_t hotKey);
@@ -151,6 +167,7 @@ private:
     void runUpdateCheck();
     QString askFile(bool save);
     void errorBox(const QString& text);  // an error message box (messageBoxHook in tests)
+    QWidget* companion(ui::Companion window) const;
 
     Desktop desktop_;
     std::string appDir_;
@@ -158,20 +175,17 @@ private:
     std::string configDir_;
     std::string shareDir_;
     std::unique_ptr<QtUiLoop> loop_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<Recorder> recorder_;
+    // The engine, the recorder and the scheduler; the scheduler's window
+    // (frmScheduler_) goes before it.
+    std::unique_ptr<ui::MainWindowLogic> logic_;
     std::unique_ptr<GlobalHotkeys> hotkeys_;  // HotKeyManager1
     QSocketNotifier* hotkeyNotifier_ = nullptr;
-    // The scheduler calls this window's start and stop handlers; its window
-    // (frmScheduler_) goes before it.
-    std::unique_ptr<SchedulerActions> schedulerActions_;
-    std::unique_ptr<Scheduler> scheduler_;
     bool destroyed_ = false;
 
     QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;
     QToolButton *sbtnLoadMacro, *sbtnSaveMacro, *sbtnEditor, *sbtnLog, *sbtnScheduler, *sbtnSetting, *sbtnHelp;
     QPushButton *cmdOn, *cmdRecord, *cmdOff;
-    QCheckBox* cbSchedOn;
+    QCheckBox* cbSchedOn = nullptr;
     QLabel *hwndCaption, *footerLabel, *exeCaption, *pidCaption, *stateCaption, *lblWinmodeStat, *lblPid, *lblCurWin, *lblModname, *logoLabel;
     QRadioButton *rbRepeat, *rbLimit, *rbTimer;
     QLineEdit *txtLimit, *txtEachValue;
@@ -189,7 +203,6 @@ private:
     frmScheduler* frmScheduler_;
     frmLog* frmLog_;
     UpdateChecker* updateChecker_;
-    QString site_ = "https://morvane.net";
 };
 
 }  // namespace mrv

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <optional>
 #include <string>
 
 #include "app/Hotkeys.h"
@@ -20,19 +21,11 @@
 namespace mrv {
 namespace {
 
-// The names offered by the five key boxes, in their order.
-QStringList keyNames() {
-    QStringList names;
-    for (int i = 1; i <= 12; ++i) names << QStringLiteral("F%1").arg(i);
-    for (char c = 'A'; c <= 'Z'; ++c) names << QString(QChar(c));
-    for (int i = 1; i <= 9; ++i) names << QString::number(i);
-    names << QStringLiteral("0");
-    return names;
+QStringList toQt(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& t : texts) list << QString::fromStdString(t);
+    return list;
 }
-
-// config.ini is a single-byte Windows-1251 file, as every text file of the program.
-QString fromIni(const std::string& bytes) { return QString::fromStdString(cp1251::toUtf8(bytes)); }
-std::string toIni(const QString& text) { return cp1251::fromUtf8(text.toStdString()); }
 
 int ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -71,8 +64,7 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     priorityBox = new QComboBox(gbCore);
     priorityBox->setObjectName(QStringLiteral("ComboBox3"));
     priorityBox->setGeometry(74, 17, 118, 22);
-    priorityBox->addItems({QStringLiteral("Ниже плинтуса"), QStringLiteral("Низкий"), QStringLiteral("Средний"),
-                         QStringLiteral("Высокий"), QStringLiteral("Высоченный")});
+    priorityBox->addItems(toQt(ui::PriorityNames()));
     lblPrior->setBuddy(priorityBox);
     gentleBox = addCheckBox(gbCore, "CheckBox8", QStringLiteral("Щадящий режим"), 8, 42, 190);
     recordMovesBox = addCheckBox(gbCore, "CheckBox7", QStringLiteral("Записывать движения мыши"), 8, 60, 190);
@@ -127,7 +119,7 @@ QComboBox* frmSet::addKeyBox(QWidget* parent, const char* name, const QString& l
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
-    box->addItems(keyNames());
+    box->addItems(toQt(ui::OfferedKeyNames()));
     // Typed text is kept as typed: it never joins the list, and completion
     // never changes the case of what the user wrote ("f5" stays "f5").
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -139,62 +131,57 @@ QComboBox* frmSet::addKeyBox(QWidget* parent, const char* name, const QString& l
     return box;
 }
 
-void frmSet::setFromKey(QCheckBox* box, const IniFile& ini, const char* section, const char* key, int dialogDefault,
-                        bool designTicked) {
-    const int32_t v = ini.readInteger(section, key, dialogDefault);
-    box->setChecked(v == 1 || (v != 0 && designTicked));
+QCheckBox* frmSet::checkBox(ui::SettingsBox box) const {
+    switch (box) {
+    case ui::SettingsBox::Translucent: return translucentBox;
+    case ui::SettingsBox::OnTop: return onTopBox;
+    case ui::SettingsBox::Balloons: return balloonsBox;
+    case ui::SettingsBox::Sounds: return soundsBox;
+    case ui::SettingsBox::UpdateCheck: return updateCheckBox;
+    case ui::SettingsBox::RecordMoves: return recordMovesBox;
+    case ui::SettingsBox::Gentle: return gentleBox;
+    case ui::SettingsBox::Ctrl: return ctrlBox;
+    case ui::SettingsBox::Alt: break;
+    }
+    return altBox;
 }
+
+QComboBox* frmSet::keyBox(ui::KeyBox box) const {
+    switch (box) {
+    case ui::KeyBox::Start: return startKeyBox;
+    case ui::KeyBox::Stop: return stopKeyBox;
+    case ui::KeyBox::Record: return recordKeyBox;
+    case ui::KeyBox::Insert: return insertKeyBox;
+    case ui::KeyBox::WindowMode: break;
+    }
+    return windowModeKeyBox;
+}
+
+bool frmSet::isTicked(ui::SettingsBox box) const { return checkBox(box)->isChecked(); }
+void frmSet::setTicked(ui::SettingsBox box, bool ticked) { checkBox(box)->setChecked(ticked); }
+std::string frmSet::keyText(ui::KeyBox box) const { return keyBox(box)->currentText().toStdString(); }
+void frmSet::setKeyText(ui::KeyBox box, const std::string& text) {
+    keyBox(box)->setCurrentText(QString::fromStdString(text));
+}
+int frmSet::priorityIndex() const { return priorityBox->currentIndex(); }
+void frmSet::setPriorityIndex(int index) { priorityBox->setCurrentIndex(index); }
 
 int frmSet::ReadSettingsDialog() {
     IniFile ini(iniPath_.toStdString());
     ini.load();
-    // [window] ontop is read with 666, which shows the box as designed: ticked.
-    setFromKey(onTopBox, ini, "window", "ontop", 666, true);
-    setFromKey(translucentBox, ini, "window", "trans", 0, false);
-    setFromKey(balloonsBox, ini, "window", "hints", 0, false);
-    setFromKey(soundsBox, ini, "window", "sound", 1, false);
-    setFromKey(updateCheckBox, ini, "window", "aupd", 1, false);
-    setFromKey(recordMovesBox, ini, "core", "mmrec", 1, false);
-    const int sound = ini.readInteger("window", "sound", 1);
-
-    setFromKey(gentleBox, ini, "core", "sleep", 0, false);
-    const int32_t prior = ini.readInteger("core", "prior", 0);
-    priorityBox->setCurrentIndex(prior >= 0 && prior < priorityBox->count() ? prior : -1);
-    setFromKey(ctrlBox, ini, "hotkey", "ctrl", 0, false);
-    setFromKey(altBox, ini, "hotkey", "alt", 0, false);
-
-    startKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "start", "F1")));
-    stopKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "stop", "F2")));
-    recordKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "record", "F3")));
-    insertKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "ins1", "F4")));
-    windowModeKeyBox->setCurrentText(fromIni(ini.readString("hotkey", "cwnd", "F5")));
-    return sound;
+    return logic_.ReadSettingsDialog(ini);
 }
 
 bool frmSet::WriteSettingsDialog(std::string* error) {
     IniFile ini(iniPath_.toStdString());
     ini.load();  // a missing file starts empty; other keys and comments are kept
     // Without a position provider the stored place is written back unchanged.
-    QPoint pos(ini.readInteger("window", "left", 200), ini.readInteger("window", "top", 200));
-    if (position_) pos = position_();
-
-    ini.writeInteger("window", "ontop", ticked(onTopBox));
-    ini.writeInteger("window", "trans", ticked(translucentBox));
-    ini.writeInteger("window", "hints", ticked(balloonsBox));
-    ini.writeInteger("window", "sound", ticked(soundsBox));
-    ini.writeInteger("window", "aupd", ticked(updateCheckBox));
-    ini.writeInteger("window", "top", pos.y());
-    ini.writeInteger("window", "left", pos.x());
-    ini.writeInteger("core", "mmrec", ticked(recordMovesBox));
-    ini.writeInteger("core", "prior", priorityBox->currentIndex());
-    ini.writeInteger("core", "sleep", ticked(gentleBox));
-    ini.writeInteger("hotkey", "ctrl", ticked(ctrlBox));
-    ini.writeInteger("hotkey", "alt", ticked(altBox));
-    ini.writeString("hotkey", "start", toIni(startKeyBox->currentText()));
-    ini.writeString("hotkey", "stop", toIni(stopKeyBox->currentText()));
-    ini.writeString("hotkey", "record", toIni(recordKeyBox->currentText()));
-    ini.writeString("hotkey", "ins1", toIni(insertKeyBox->currentText()));
-    ini.writeString("hotkey", "cwnd", toIni(windowModeKeyBox->currentText()));
+    std::optional<ui::WindowCorner> corner;
+    if (position_) {
+        const QPoint p = position_();
+        corner = ui::WindowCorner{p.x(), p.y()};
+    }
+    logic_.WriteSettingsDialog(ini, corner);
     return ini.save(error);
 }
 

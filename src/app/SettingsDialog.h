@@ -1,9 +1,12 @@
 #pragma once
-// frmSet: the settings dialog. It shows what config.ini holds and writes it back.
+// frmSet: the settings dialog. It shows what config.ini holds and writes it
+// back; which control goes with which key is ui::SettingsDialogLogic's.
 #include <QDialog>
 #include <QPoint>
 #include <functional>
 #include <string>
+
+#include "ui/SettingsDialogLogic.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,9 +15,7 @@ class QPushButton;
 
 namespace mrv {
 
-class IniFile;
-
-class frmSet : public QDialog {
+class frmSet : public QDialog, private ui::SettingsView {
     Q_OBJECT
 public:
     explicit frmSet(QWidget* parent = nullptr);
@@ -49,10 +50,18 @@ private Q_SLOTS:
 private:
     QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w);
     QComboBox* addKeyBox(QWidget* parent, const char* name, const QString& label, int y);
-    // A stored 1 ticks the box and 0 clears it; any other value shows the box
-    // as designed (only "Поверх всех окон" is ticked in the design).
-    void setFromKey(QCheckBox* box, const IniFile& ini, const char* section, const char* key, int dialogDefault,
-                    bool designTicked);
+
+    // SettingsView
+    QCheckBox* checkBox(ui::SettingsBox box) const;
+    QComboBox* keyBox(ui::KeyBox box) const;
+    bool isTicked(ui::SettingsBox box) const override;
+    void setTicked(ui::SettingsBox box, bool ticked) override;
+    std::string keyText(ui::KeyBox box) const override;
+    void setKeyText(ui::KeyBox box, const std::string& text) override;
+    int priorityIndex() const override;
+    void setPriorityIndex(int index) override;
+
+    ui::SettingsDialogLogic logic_{*this};
 
     QString iniPath_;
     std::function<QPoint()> position_;

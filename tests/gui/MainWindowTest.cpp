@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, TheEditorTakesTheMainWindowsPlace) {
     EXPECT_FALSE(main->isVisible());
 
     // Minimised into the tray, closing the editor leaves the main window hidden.
-    main->MinimizedToTray = true;
+    main->logic().MinimizedToTray = true;
     trayEditor->trigger();
     edit->close();
     EXPECT_FALSE(main->isVisible());

@@ -20,7 +20,9 @@ void PrintTo(const PlatformCall& c, std::ostream* os);
 
 namespace mrv::test {
 
-class RecordingView : public MainView {
+// Base is MainView, or an interface that extends it (a window's own view).
+template <class Base>
+class RecordingViewOf : public Base {
 public:
     RepeatMode mode = RepeatMode::Repeat;
     std::string limit = "1";
@@ -79,6 +81,7 @@ public:
     }
     void stepFailed(int line, const std::string& reason) override { errors.emplace_back(line, reason); }
 };
+using RecordingView = RecordingViewOf<MainView>;
 
 // A fresh, empty folder that is removed afterwards.
 class TempDir {
