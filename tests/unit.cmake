@@ -25,6 +25,7 @@ set(MORVANE_UNIT_TEST_SOURCES
   unit/StopCompletionTest.cpp
   unit/MainWindowLogicTest.cpp
   unit/SettingsDialogLogicTest.cpp
+  unit/SchedulerWindowLogicTest.cpp
 )
 # The editor's rules without Qt (src/editor), a test program of their own on Linux.
 set(MORVANE_EDITOR_UNIT_TEST_SOURCES

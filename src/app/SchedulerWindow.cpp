@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -17,9 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/SafeFile.h"
 #include "qtcommon/QtText.h"
-#include "scheduler/ScheduleFile.h"
 
 namespace mrv {
 namespace {
@@ -49,38 +46,37 @@ QIcon signIcon(bool plus) {
 }  // namespace
 
 frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), scheduler_(scheduler) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      scheduler_(scheduler),
+      logic_(scheduler, *this) {
     setObjectName("frmScheduler");
-    setWindowTitle("Morvane - Планировщик");
     setFixedSize(kClientWidth, kClientHeight);
 
     auto button = [this](QToolButton*& b, const char* name, const QIcon& icon, const QString& accessibleName,
-                         void (frmScheduler::*handler)()) {
+                         void (ui::SchedulerWindowLogic::*handler)()) {
         b = new QToolButton(this);
         b->setObjectName(name);
         b->setAutoRaise(true);
         b->setIcon(icon);
         b->setAccessibleName(accessibleName);
-        connect(b, &QToolButton::clicked, this, handler);
+        connect(b, &QToolButton::clicked, this, [this, handler] { (logic_.*handler)(); });
     };
-    button(cmdAddEvent, "cmdAddEvent", signIcon(true), "Добавить событие", &frmScheduler::cmdAddEventClick);
-    button(cmdDelEvent, "cmdDelEvent", signIcon(false), "Удалить событие", &frmScheduler::cmdDelEventClick);
+    button(cmdAddEvent, "cmdAddEvent", signIcon(true), "Добавить событие", &ui::SchedulerWindowLogic::cmdAddEventClick);
+    button(cmdDelEvent, "cmdDelEvent", signIcon(false), "Удалить событие", &ui::SchedulerWindowLogic::cmdDelEventClick);
     button(cmdSave, "cmdSave", style()->standardIcon(QStyle::SP_DialogSaveButton), "Сохранить расписание",
-           &frmScheduler::cmdSaveClick);
+           &ui::SchedulerWindowLogic::cmdSaveClick);
     button(cmdLoad, "cmdLoad", style()->standardIcon(QStyle::SP_DialogOpenButton), "Загрузить расписание",
-           &frmScheduler::cmdLoadClick);
+           &ui::SchedulerWindowLogic::cmdLoadClick);
     cmdAddEvent->setGeometry(4, 4, 24, 24);
 
     cbEventType = new QComboBox(this);
     cbEventType->setObjectName("cbEventType");
-    cbEventType->addItems({"START", "STOP", "OPEN"});
-    cbEventType->setCurrentIndex(0);
     cbEventType->setGeometry(30, 5, 80, 22);
     cmdDelEvent->setGeometry(114, 4, 24, 24);
     cmdSave->setGeometry(146, 4, 24, 24);
     cmdLoad->setGeometry(172, 4, 24, 24);
 
-    Label1 = new QLabel(EventCountCaption(0).c_str(), this);
+    Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setGeometry(200, 8, kClientWidth - 200 - 6, 16);
@@ -115,25 +111,12 @@ frmScheduler::frmScheduler(Scheduler& scheduler, QWidget* parent)
     tmrProc->setObjectName("tmrProc");
     tmrProc->setInterval(333);
     tmrProc->setTimerType(Qt::PreciseTimer);
-    connect(tmrProc, &QTimer::timeout, this, &frmScheduler::tmrProcTimer);
+    connect(tmrProc, &QTimer::timeout, this, [this] { logic_.tmrProcTimer(); });
 
-    FormCreate();
-    scheduler_.onTableChanged = [this] { refresh(); };
-    scheduler_.onMarked = [this](const std::vector<size_t>& marked) { showMarks(marked); };
-    refresh();
-    sgEvents->setCurrentCell(0, 0);
+    logic_.FormCreate();
 }
 
-frmScheduler::~frmScheduler() {
-    scheduler_.onTableChanged = nullptr;
-    scheduler_.onMarked = nullptr;
-}
-
-void frmScheduler::FormCreate() {
-    sgEvents->setHorizontalHeaderLabels({QString(), "Время", "Событие"});
-    // The header row is a row of the grid: its font too (the style would draw the header's own).
-    for (int c = 0; c < 3; ++c) sgEvents->horizontalHeaderItem(c)->setFont(gridFont());
-}
+frmScheduler::~frmScheduler() = default;
 
 QFont frmScheduler::gridFont() {
     QFont font = QFontDatabase::families().contains("Lucida Console") ? QFont("Lucida Console")
@@ -155,7 +138,30 @@ QFileDialog* frmScheduler::openDialog() {
     return OpenDialog;
 }
 
-void frmScheduler::setCell(int row, int column, const QString& text) {
+void frmScheduler::setTitle(const std::string& title) { QWidget::setWindowTitle(fromUtf8(title)); }
+
+void frmScheduler::setColumnTitles(const std::vector<std::string>& titles) {
+    QStringList labels;
+    for (const std::string& t : titles) labels << fromUtf8(t);
+    sgEvents->setHorizontalHeaderLabels(labels);
+    // The header row is a row of the grid: its font too (the style would draw the header's own).
+    for (int c = 0; c < sgEvents->columnCount(); ++c) sgEvents->horizontalHeaderItem(c)->setFont(gridFont());
+}
+
+void frmScheduler::setEventTypes(const std::vector<std::string>& types) {
+    cbEventType->clear();
+    for (const std::string& t : types) cbEventType->addItem(fromUtf8(t));
+    cbEventType->setCurrentIndex(0);
+}
+
+int frmScheduler::eventTypeIndex() const { return cbEventType->currentIndex(); }
+
+void frmScheduler::setCountText(const std::string& text) { Label1->setText(fromUtf8(text)); }
+
+void frmScheduler::setRowCount(int rows) { sgEvents->setRowCount(rows); }
+
+void frmScheduler::setCell(int row, int column, const std::string& utf8) {
+    const QString text = fromUtf8(utf8);
     QTableWidgetItem* item = sgEvents->item(row, column);
     if (!item) {
         item = new QTableWidgetItem;
@@ -165,37 +171,16 @@ void frmScheduler::setCell(int row, int column, const QString& text) {
     if (item->text() != text) item->setText(text);
 }
 
-// Rebuilds the rows from the table: the events, then the one blank row. The
-// selected row keeps its place, as far as the rows reach.
-void frmScheduler::refresh() {
-    const std::vector<ScheduleEvent>& events = scheduler_.events();
-    const int rows = static_cast<int>(events.size()) + 1;
-    const int selected = std::clamp(sgEvents->currentRow(), 0, rows - 1);
-    sgEvents->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        const bool isEvent = r < rows - 1;
-        const ScheduleEvent* e = isEvent ? &events[static_cast<size_t>(r)] : nullptr;
-        setCell(r, 0, e && e->done ? "x" : QString());
-        setCell(r, 1, e ? fromUtf8(e->time) : QString());
-        setCell(r, 2, e ? fromUtf8(e->text) : QString());
-    }
-    if (sgEvents->currentRow() != selected) sgEvents->setCurrentCell(selected, 0);
-    Label1->setText(fromUtf8(scheduler_.eventCountCaption()));
-}
+int frmScheduler::currentRow() const { return sgEvents->currentRow(); }
 
-// A tick's fired events: their marks alone are redrawn, however long the table.
-void frmScheduler::showMarks(const std::vector<size_t>& marked) {
-    const std::vector<ScheduleEvent>& events = scheduler_.events();
-    for (size_t i : marked)
-        if (i < events.size()) setCell(static_cast<int>(i), 0, events[i].done ? "x" : QString());
-}
+void frmScheduler::setCurrentRow(int row) { sgEvents->setCurrentCell(row, 0); }
 
-QString frmScheduler::runOpenDialog() {
+std::string frmScheduler::askFile() {
     QFileDialog* dialog = openDialog();
     dialog->selectFile(QString());  // cleared before each use
-    if (openDialogHook) return openDialogHook();
+    if (openDialogHook) return openDialogHook().toStdString();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return dialog->selectedFiles().first();
+    return dialog->selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> frmScheduler::askTime(const std::string& defaultText) {
@@ -212,42 +197,10 @@ std::optional<std::string> frmScheduler::askTime(const std::string& defaultText)
     return answer->toStdString();
 }
 
-void frmScheduler::cmdAddEventClick() {
-    const auto type = static_cast<EventType>(std::clamp(cbEventType->currentIndex(), 0, 2));
-    scheduler_.addEvent(
-        type, [this](const std::string& shown) { return askTime(shown); },
-        [this]() -> std::optional<std::string> {
-            const QString file = runOpenDialog();
-            if (file.isEmpty()) return std::nullopt;
-            return file.toStdString();
-        });
-}
+void frmScheduler::showError(const std::string& text) { QMessageBox::critical(this, "Morvane", fromUtf8(text)); }
 
-void frmScheduler::cmdDelEventClick() {
-    if (sgEvents->currentRow() >= 0) scheduler_.removeEvent(static_cast<size_t>(sgEvents->currentRow()));
-}
-
-void frmScheduler::cmdSaveClick() {
-    const std::vector<ScheduleEvent> events = scheduler_.events();
-    const QString file = runOpenDialog();
-    std::string error;
-    if (!file.isEmpty() && !WriteScheduleFile(file.toStdString(), events, &error))
-        QMessageBox::critical(this, "Morvane",
-                              fromUtf8(SaveFailedText(QDir::toNativeSeparators(file).toStdString(), error)));
-}
-
-void frmScheduler::cmdLoadClick() {
-    const QString file = runOpenDialog();
-    if (file.isEmpty()) return;
-    std::vector<ScheduleEvent> events;
-    if (ReadScheduleFile(file.toStdString(), events)) scheduler_.replaceEvents(std::move(events));
-}
-
-void frmScheduler::tmrProcTimer() { scheduler_.tick(); }
-
-void frmScheduler::setSchedulerOn(bool on) {
-    scheduler_.setOn(on);
-    if (on)
+void frmScheduler::setTimerRunning(bool running) {
+    if (running)
         tmrProc->start();
     else
         tmrProc->stop();

@@ -1,12 +1,13 @@
 #pragma once
-// frmScheduler: the scheduler window. It shows the table of a Scheduler and
-// forwards its buttons and its timer to it; the work is done there.
+// frmScheduler: the scheduler window, a view of SchedulerWindowLogic. It draws
+// what the logic tells it and forwards its buttons and its timer there.
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "scheduler/Scheduler.h"
+#include "ui/SchedulerWindowLogic.h"
 
 class QComboBox;
 class QFileDialog;
@@ -17,7 +18,7 @@ class QToolButton;
 
 namespace mrv {
 
-class frmScheduler : public QWidget {
+class frmScheduler : public QWidget, private ui::SchedulerWindowView {
     Q_OBJECT
 public:
     // The window shows `scheduler`, which must outlive it.
@@ -26,14 +27,10 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
 
-    // The handlers, by their names.
-    void cmdAddEventClick();
-    void cmdDelEventClick();
-    void cmdSaveClick();
-    void cmdLoadClick();
-    void tmrProcTimer();
-    // The main window's cbSchedOn: tmrProc runs exactly while the scheduler is on.
-    void setSchedulerOn(bool on);
+    // The buttons go straight to the logic; the timer and the main window's
+    // cbSchedOn (tmrProc runs exactly while the scheduler is on) come through here.
+    void tmrProcTimer() { logic_.tmrProcTimer(); }
+    void setSchedulerOn(bool on) { logic_.setSchedulerOn(on); }
 
     // The grid's font: Lucida Console when installed, else the system's fixed-width font; 8 points.
     static QFont gridFont();
@@ -47,12 +44,20 @@ public:
     std::function<QString()> openDialogHook;
 
 private:
-    void FormCreate();
-    void refresh();
-    void showMarks(const std::vector<size_t>& marked);
-    void setCell(int row, int column, const QString& text);
-    QString runOpenDialog();
-    std::optional<std::string> askTime(const std::string& defaultText);
+    // The view.
+    void setTitle(const std::string& title) override;
+    void setColumnTitles(const std::vector<std::string>& titles) override;
+    void setEventTypes(const std::vector<std::string>& types) override;
+    int eventTypeIndex() const override;
+    void setCountText(const std::string& text) override;
+    void setRowCount(int rows) override;
+    void setCell(int row, int column, const std::string& text) override;
+    int currentRow() const override;
+    void setCurrentRow(int row) override;
+    std::optional<std::string> askTime(const std::string& defaultText) override;
+    std::string askFile() override;
+    void showError(const std::string& text) override;
+    void setTimerRunning(bool running) override;
 
     Scheduler& scheduler_;
     QToolButton *cmdAddEvent, *cmdDelEvent, *cmdSave, *cmdLoad;
@@ -61,6 +66,7 @@ private:
     QTableWidget* sgEvents;
     QFileDialog* OpenDialog = nullptr;
     QTimer* tmrProc;
+    ui::SchedulerWindowLogic logic_;  // last: it draws into the widgets above
 };
 
 }  // namespace mrv

@@ -167,7 +167,7 @@ TEST_F(SchedulerWindowTest, ThePromptShowsItsTextsAndCancellingStillAdds) {
         value = dialog->textValue();
         dialog->reject();
     });
-    window.cmdAddEventClick();
+    child<QToolButton>("cmdAddEvent")->click();
     EXPECT_EQ(title, "Добавление события");
     EXPECT_EQ(text, "Время срабатывания события");
     EXPECT_EQ(value, "8:00:01");
