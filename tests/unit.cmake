@@ -26,6 +26,7 @@ set(MORVANE_UNIT_TEST_SOURCES
   unit/MainWindowLogicTest.cpp
   unit/SettingsDialogLogicTest.cpp
   unit/SchedulerWindowLogicTest.cpp
+  unit/EditWindowLogicTest.cpp
 )
 # The editor's rules without Qt (src/editor), a test program of their own on Linux.
 set(MORVANE_EDITOR_UNIT_TEST_SOURCES

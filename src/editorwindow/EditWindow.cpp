@@ -29,7 +29,6 @@
 #include <algorithm>
 
 #include "core/SafeFile.h"
-#include "core/AsciiCase.h"
 #include "editor/EditorText.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
@@ -301,7 +300,7 @@ void EditWindow::configureText() {
     txtMacro_->setAutoCompletionSource(QsciScintilla::AcsNone);
     txtMacro_->setCallTipsStyle(QsciScintilla::CallTipsNone);
     txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCSETIGNORECASE, 1L);
-    connect(txtMacro_, &QsciScintilla::SCN_CHARADDED, this, &EditWindow::charAdded);
+    connect(txtMacro_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) { logic_.charAdded(ch); });
 
     // The checker's findings: a symbol margin right of the numbers, and a check
     // half a second after the last change.
@@ -458,27 +457,17 @@ bool EditWindow::textKey(QKeyEvent* key) {
         focusNextPrevChild(key->key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
         return true;
     }
-    if (isApplyKey(*key)) {
-        cmdApplyMacros_->click();
-        return true;
-    }
-    if (!txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE)) return false;
+    ui::EditorKey which = ui::EditorKey::Other;
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        listPicked_ = true;
-        break;
+    case Qt::Key_PageDown: which = ui::EditorKey::ListMove; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter takes an entry from the list only when the user picked one.
-        if (!listPicked_ && mods == Qt::NoModifier) txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
-        break;
-    default:
-        break;
+    case Qt::Key_Enter: which = isApplyKey(*key) ? ui::EditorKey::Apply : ui::EditorKey::Enter; break;
+    default: break;
     }
-    return false;
+    return logic_.keyPressed(which, mods == Qt::NoModifier);
 }
 
 void EditWindow::buildMenus() {
@@ -530,13 +519,7 @@ void EditWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool EditWindow::toggleFromMainWindow() {
-    const int32_t state = host_.runState();
-    if (state == 1 || state == 2) return false;
-    setVisible(!isVisible());
-    host_.setMainWindowVisible(false);
-    return true;
-}
+bool EditWindow::toggleFromMainWindow() { return logic_.toggleFromMainWindow(); }
 
 void EditWindow::hideForRun() { hide(); }
 
@@ -666,64 +649,42 @@ void EditWindow::InsertTemplate(const std::vector<std::string>& lines) {
     t.SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(pos));
 }
 
-void EditWindow::charAdded(int ch) {
+std::string EditWindow::lineBeforeCaret() const {
     QsciScintilla& t = *txtMacro_;
     const long pos = t.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-    const long lineStart = t.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
-                                           static_cast<unsigned long>(t.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
-                                                                                      static_cast<unsigned long>(pos))));
-    auto charAt = [&](long p) { return static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
-    auto isWordChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    // Any other character ends a word: a completion list still open for it
-    // would take the next Enter as its choice.
-    if (!isWordChar(static_cast<char>(ch)) && t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE))
-        t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
-    if (ch == '(') {
-        // The word before the bracket, spaces between allowed: "WAIT (" shows WAIT's pattern.
-        long end = pos - 1;
-        while (end > lineStart && charAt(end - 1) == ' ') --end;
-        long start = end;
-        while (start > lineStart && isWordChar(charAt(start - 1))) --start;
-        std::string word;
-        for (long p = start; p < end; ++p) word += charAt(p);
-        word = ToUpperAscii(word);
-        for (const std::string& pattern : CommandPatterns())
-            if (pattern.substr(0, pattern.find(' ')) == word) {
-                t.SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, static_cast<unsigned long>(pos), pattern.c_str());
-                return;
-            }
-        return;
-    }
-    if (ch == ')') {
-        t.SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
-        return;
-    }
-    if (!isWordChar(static_cast<char>(ch))) return;
-    // A command's first letters at the start of a line (after any indent).
-    long start = pos;
-    while (start > lineStart && isWordChar(charAt(start - 1))) --start;
-    for (long p = lineStart; p < start; ++p)
-        if (charAt(p) != ' ' && charAt(p) != '\t') return;
-    if (pos - start < 2) return;
-    std::string prefix;
-    for (long p = start; p < pos; ++p) prefix += charAt(p);
-    prefix = ToUpperAscii(prefix);
-    std::vector<std::string> found;
-    for (const std::string& k : CommandKeywords())
-        if (k.rfind(prefix, 0) == 0) found.push_back(k);
-    // A word typed out in full with nothing longer to offer needs no list.
-    const bool active = t.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0;
-    if (found.empty() || (found.size() == 1 && found.front() == prefix)) {
-        if (active) t.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
-        return;
-    }
-    if (active) return;  // Scintilla narrows the open list itself
-    listPicked_ = false;
-    std::sort(found.begin(), found.end());
-    std::string list;
-    for (const std::string& k : found) list += (list.empty() ? "" : " ") + k;
-    t.SendScintilla(QsciScintilla::SCI_AUTOCSHOW, static_cast<unsigned long>(pos - start), list.c_str());
+    const long line = t.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = t.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    std::string text(static_cast<size_t>(pos - start), '\0');
+    for (long p = start; p < pos; ++p)
+        text[static_cast<size_t>(p - start)] =
+            static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+    return text;
 }
+
+bool EditWindow::completionActive() const { return txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0; }
+
+void EditWindow::showCompletion(size_t typed, const std::string& entries) {
+    txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, static_cast<unsigned long>(typed), entries.c_str());
+}
+
+void EditWindow::cancelCompletion() { txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL); }
+
+void EditWindow::showCallTip(const std::string& tip) {
+    const long pos = txtMacro_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    txtMacro_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, static_cast<unsigned long>(pos), tip.c_str());
+}
+
+void EditWindow::cancelCallTip() { txtMacro_->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL); }
+
+void EditWindow::applyClick() { cmdApplyMacros_->click(); }
+
+int32_t EditWindow::runState() const { return host_.runState(); }
+
+bool EditWindow::isEditorVisible() const { return isVisible(); }
+
+void EditWindow::setEditorVisible(bool visible) { setVisible(visible); }
+
+void EditWindow::setMainWindowVisible(bool visible) { host_.setMainWindowVisible(visible); }
 
 std::string QtEditorFileDialogs::openFileName() {
     QFileDialog dialog(parent_, QString(), QString(), QString::fromUtf8(kFilter));

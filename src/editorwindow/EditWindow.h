@@ -5,7 +5,8 @@
 // from the program comes through EditorHost and EditorFileDialogs. A moment
 // after typing stops, the script checker runs over the text on a thread of its
 // own, and the lines it finds fault with get a marker beside their numbers,
-// their messages as the marker's tooltip.
+// their messages as the marker's tooltip. What typing opens or closes, and
+// when the main window may show it, EditWindowLogic decides.
 #include <QAccessible>
 #include <QColor>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "editorwindow/EditorHost.h"
+#include "ui/EditWindowLogic.h"
 
 class QKeyEvent;
 class QLabel;
@@ -31,7 +33,7 @@ namespace mrv::editor {
 class ScriptLexer;
 class ColourSquare;
 
-class EditWindow : public QWidget, public QAccessible::ActivationObserver {
+class EditWindow : public QWidget, public QAccessible::ActivationObserver, private ui::EditWindowView {
     Q_OBJECT
 public:
     // dialogs may be null: then the window runs Qt's own file dialogs.
@@ -100,13 +102,25 @@ private:
     void buildControls();
     void buildMenus();
     void configureText();
-    void charAdded(int ch);
     void clearHistory();
     void textChanged();  // called just before each change of the text
     bool textKey(QKeyEvent* key);  // true when the key is taken before the text control sees it
     void accessibilityActiveChanged(bool active) override;
     void showFindings(std::vector<Finding> findings, uint64_t version);
     int marginLineAt(QPoint pos) const;  // the line beside a point of the margin, or -1
+
+    // The view of the typing rules.
+    std::string lineBeforeCaret() const override;
+    bool completionActive() const override;
+    void showCompletion(size_t typed, const std::string& entries) override;
+    void cancelCompletion() override;
+    void showCallTip(const std::string& tip) override;
+    void cancelCallTip() override;
+    void applyClick() override;
+    int32_t runState() const override;
+    bool isEditorVisible() const override;
+    void setEditorVisible(bool visible) override;
+    void setMainWindowVisible(bool visible) override;
 
     EditorHost& host_;
     EditorFileDialogs* dialogs_;
@@ -132,7 +146,7 @@ private:
     QTimer* timer1_ = nullptr;
     QMenu* menus_[3] = {nullptr, nullptr, nullptr};
     bool reshowing_ = false;  // shown again after a change of window flags: no FormShow
-    bool listPicked_ = false;  // an entry of the open completion list was chosen with the arrows
+    ui::EditWindowLogic logic_{*this};
     // The text was set to one empty line and not changed since: an empty
     // control then stands for that line, not for no line at all.
     bool oneBlankLine_ = false;
