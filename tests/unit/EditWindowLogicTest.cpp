@@ -1,6 +1,8 @@
 // The editor's typing rules on a view that records what it is told: when the
 // completion list opens and closes, when Enter takes its entry, which call tip
 // shows, and when the main window may show the editor.
+#include <optional>
+
 #include "TestSupport.h"
 #include "engine/Engine.h"
 #include "ui/EditWindowLogic.h"

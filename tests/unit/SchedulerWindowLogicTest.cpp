@@ -1,6 +1,7 @@
 // The scheduler window's decisions on a view that keeps its grid and records
 // what it is told: the rows each button leaves, the prompts and dialogs it
 // asks, its messages, and the cells a tick redraws.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <fstream>
