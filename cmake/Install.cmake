@@ -14,7 +14,7 @@
 #   share/fish/vendor_completions.d/morvane.fish
 #
 # An installed copy finds PREFIX from its own folder and keeps config.ini and
-# log.txt under the user's XDG folders (src/app/AppDir.cpp).
+# log.txt under the user's XDG folders (src/program/AppDir.cpp).
 install(TARGETS morvane RUNTIME DESTINATION bin)
 install(TARGETS morvane-gui RUNTIME DESTINATION libexec/morvane)
 install(TARGETS mrv_hook LIBRARY DESTINATION ${MORVANE_LIBDIR})

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/AppDir.h"
+#include "program/AppDir.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslation.h"
 #include "app/SoundPlayer.h"

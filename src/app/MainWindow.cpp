@@ -23,11 +23,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/IniFile.h"
-#include "app/AppSettings.h"
-#include "app/EngineSchedulerActions.h"
+#include "program/IniFile.h"
+#include "program/AppSettings.h"
+#include "program/EngineSchedulerActions.h"
 #include "app/Glyphs.h"
-#include "app/Hotkeys.h"
+#include "program/Hotkeys.h"
 #include "app/LogWindow.h"
 #include "app/QtUiLoop.h"
 #include "app/SchedulerWindow.h"
@@ -37,7 +37,7 @@
 #include "core/SafeFile.h"
 #include "editor/ScriptFile.h"
 #include "editorwindow/EditWindow.h"
-#include "editorwindow/EngineEditorHost.h"
+#include "app/EngineEditorHost.h"
 #include "platform/Cp1251.h"
 #include "qtcommon/QtText.h"
 #include "recorder/Recorder.h"

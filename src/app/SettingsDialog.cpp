@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Hotkeys.h"
-#include "app/IniFile.h"
+#include "program/Hotkeys.h"
+#include "program/IniFile.h"
 #include "core/SafeFile.h"
 #include "platform/Cp1251.h"
 #include "platform/HotkeyNames.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The keys of config.ini as the layers above IniFile read and write them:
 // integers and texts (Windows-1251 bytes) by section and key, names matched
-// without regard to case. IniFile (app/) is the file itself.
+// without regard to case. IniFile (program/) is the file itself.
 #include <cstdint>
 #include <string>
 

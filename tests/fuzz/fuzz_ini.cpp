@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FuzzFile.h"
-#include "app/AppSettings.h"
-#include "app/IniFile.h"
+#include "program/AppSettings.h"
+#include "program/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = mrv::fuzz::WriteInput("config.ini", data, size);

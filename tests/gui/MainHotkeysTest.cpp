@@ -7,7 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "app/Hotkeys.h"
+#include "program/Hotkeys.h"
 #include "app/MainWindow.h"
 #include "editorwindow/EditWindow.h"
 #include "platform/HotkeyNames.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Hotkeys.h"
+#include "program/Hotkeys.h"
 #include "commands/Screen.h"
 #include "platform/HotkeyNames.h"
 #include "platform/fake/FakeHotkeys.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Hotkeys.h"
+#include "program/Hotkeys.h"
 #include "platform/HotkeyNames.h"
 #include "platform/posix/HotkeyPump.h"
 #include "platform/x11/X11Hotkeys.h"

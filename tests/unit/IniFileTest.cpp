@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "app/AppSettings.h"
-#include "app/IniFile.h"
+#include "program/AppSettings.h"
+#include "program/IniFile.h"
 
 namespace mrv::test {
 namespace {

@@ -230,7 +230,7 @@ TEST_F(MainWindowLogicTest, TheButtonsFlipTheirWindows) {
 }
 
 TEST_F(MainWindowLogicTest, LoadingKeepsTheScriptWhenTheFileCannotBeReadOrTheDialogIsCancelled) {
-    std::ofstream(dir.file("a.mvs")) << "LCLICK(1,2)\r\nHALT\r\n";
+    std::ofstream(dir.file("a.mvs"), std::ios::binary) << "LCLICK(1,2)\r\nHALT\r\n";
     view.chosenFile = dir.path() + "a.mvs";
     logic.sbtnLoadMacroClick();
     EXPECT_EQ(logic.engine().scriptLines(), (Lines{"LCLICK(1,2)", "HALT"}));

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "app/IniFile.h"
+#include "program/IniFile.h"
 #include "ui/SettingsDialogLogic.h"
 
 namespace mrv::test {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/PlayerSignals.h"
+#include "program/PlayerSignals.h"
 
 namespace mrv {
 namespace {

@@ -396,6 +396,10 @@ keymap_after_signals() {
     for ((n = 0; n < $1; n++)); do
         args=--repeat
         ((n % 2)) && args="--times 1"
+        # Emptied here, not by the background job's redirection: that may come
+        # after the first look below, which would then find the last run's balloon.
+        : >out
+        : >err
         # shellcheck disable=SC2086
         MORVANE_HOME="$H" "$M" --play s.mvs $args >out 2>err &
         pid=$!

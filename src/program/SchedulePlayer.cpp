@@ -1,10 +1,10 @@
-#include "app/SchedulePlayer.h"
+#include "program/SchedulePlayer.h"
 
 #include <ctime>
 #include <ostream>
 #include <utility>
 
-#include "app/EngineSchedulerActions.h"
+#include "program/EngineSchedulerActions.h"
 #include "core/StdLoop.h"
 #include "scheduler/ScheduleFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/Player.h"
+#include "program/Player.h"
 
 #include <cerrno>
 #include <functional>
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDir.h"
-#include "app/AppSettings.h"
-#include "app/Hotkeys.h"
-#include "app/IniFile.h"
-#include "app/SchedulePlayer.h"
-#include "app/PlayerSignals.h"
-#include "app/ScreenImage.h"
+#include "program/AppDir.h"
+#include "program/AppSettings.h"
+#include "program/Hotkeys.h"
+#include "program/IniFile.h"
+#include "program/SchedulePlayer.h"
+#include "program/PlayerSignals.h"
+#include "program/ScreenImage.h"
 #include "editor/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "app/PlayerSignals.h"
+#include "program/PlayerSignals.h"
 
 namespace mrv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/CheckCommand.h"
+#include "program/CheckCommand.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CheckCommand.h"
-#include "app/Hotkeys.h"
-#include "app/Player.h"
+#include "program/CheckCommand.h"
+#include "program/Hotkeys.h"
+#include "program/Player.h"
 #include "core/QuoteText.h"
 #include "platform/HotkeyNames.h"
 

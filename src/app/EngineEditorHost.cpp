@@ -1,4 +1,4 @@
-#include "editorwindow/EngineEditorHost.h"
+#include "app/EngineEditorHost.h"
 
 #include "engine/Checker.h"
 #include "engine/Engine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "program/CommandLine.h"
 #include "platform/win/WinText.h"
 
 int main() {

@@ -1,6 +1,6 @@
-#include "app/Hotkeys.h"
+#include "program/Hotkeys.h"
 
-#include "app/IniFile.h"
+#include "program/IniFile.h"
 #include "platform/HotkeyNames.h"
 
 namespace mrv {

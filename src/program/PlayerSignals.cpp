@@ -1,4 +1,4 @@
-#include "app/PlayerSignals.h"
+#include "program/PlayerSignals.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
+#include "program/AppSettings.h"
 
-#include "app/IniFile.h"
+#include "program/IniFile.h"
 
 namespace mrv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayerOptions.h"
+#include "program/PlayerOptions.h"
 
 namespace mrv {
 

@@ -1,4 +1,4 @@
-#include "app/GuiLauncher.h"
+#include "program/GuiLauncher.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppDir.h"
+#include "program/AppDir.h"
 
 namespace mrv {
 

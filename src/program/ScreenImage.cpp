@@ -1,4 +1,4 @@
-#include "app/ScreenImage.h"
+#include "program/ScreenImage.h"
 
 #if MORVANE_HAVE_PNG
 #include <png.h>

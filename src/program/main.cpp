@@ -2,9 +2,9 @@
 #include <iostream>
 #include <new>
 
-#include "app/CommandLine.h"
-#include "app/GuiLauncher.h"
-#include "app/PlayerSignals.h"
+#include "program/CommandLine.h"
+#include "program/GuiLauncher.h"
+#include "program/PlayerSignals.h"
 
 int main(int argc, char** argv) {
     // Nothing, one script file, or "--" and one file (named "-x.mvs", say): the windows.

@@ -2,7 +2,7 @@
 // The command-line player: plays a script, keeps a schedule or records.
 #include <iosfwd>
 
-#include "app/PlayerOptions.h"
+#include "program/PlayerOptions.h"
 
 namespace mrv {
 

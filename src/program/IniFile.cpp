@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "program/IniFile.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/AppDir.h"
+#include "program/AppDir.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
-// The editor's view of the engine and the desktop. The only file of the editor
-// that touches the engine's state.
+// The editor window's view of the engine and the desktop: the only file that
+// gives the editor window the engine's state (the window itself cannot see engine/).
 #include <functional>
 
 #include "editorwindow/EditorHost.h"
