@@ -185,7 +185,12 @@ TEST(SchedulerWindowLogic, SavesAndLoadsThroughTheDialogWithAMessageOnlyForAFail
     rig.view.files = {blocked};
     rig.logic.cmdSaveClick();
     ASSERT_EQ(rig.view.errors.size(), 1u);
-    EXPECT_EQ(rig.view.errors[0].rfind(SaveFailedText(blocked, ""), 0), 0u) << rig.view.errors[0];
+    // The file is named as the system writes paths (backslashes on Windows).
+    auto slashes = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    };
+    EXPECT_EQ(slashes(rig.view.errors[0]).rfind(slashes(SaveFailedText(blocked, "")), 0), 0u) << rig.view.errors[0];
 
     // Loading into a window with other rows: the file's events, marks blank.
     Rig other;
