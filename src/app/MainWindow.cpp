@@ -35,7 +35,7 @@
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "core/SafeFile.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "editorwindow/EditWindow.h"
 #include "app/EngineEditorHost.h"
 #include "platform/Cp1251.h"
