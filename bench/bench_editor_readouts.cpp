@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     mrv::ManualLoop loop;
     mrv::QuietView view;
     mrv::Engine engine(platform->desktop(), loop, view, "/tmp/");
-    mrv::editor::EngineEditorHost host(engine);
+    mrv::EngineEditorHost host(engine);
     mrv::editor::EditWindow w(host);
     w.show();
     int ticks = 0;

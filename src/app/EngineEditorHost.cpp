@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "platform/Desktop.h"
 
-namespace mrv::editor {
+namespace mrv {
 
 std::vector<std::string> EngineEditorHost::scriptSource() const { return engine_.scriptSource(); }
 
@@ -14,7 +14,7 @@ void EngineEditorHost::applyScript(std::vector<std::string> source) { engine_.lo
 int32_t EngineEditorHost::runState() const { return engine_.runState(); }
 
 // The checker keeps no state: safe on any thread, whatever the engine does meanwhile.
-ScriptCheck EngineEditorHost::scriptCheck() const { return CheckScript; }
+editor::ScriptCheck EngineEditorHost::scriptCheck() const { return CheckScript; }
 
 Point EngineEditorHost::cursorPos() { return engine_.desktop().input.getCursorPos(); }
 
@@ -39,4 +39,4 @@ void EngineEditorHost::setMainWindowVisible(bool visible) {
     if (showMainWindow) showMainWindow(visible);
 }
 
-}  // namespace mrv::editor
+}  // namespace mrv

@@ -6,12 +6,10 @@
 #include "editorwindow/EditorHost.h"
 
 namespace mrv {
+
 class Engine;
-}
 
-namespace mrv::editor {
-
-class EngineEditorHost : public EditorHost {
+class EngineEditorHost : public editor::EditorHost {
 public:
     explicit EngineEditorHost(Engine& engine) : engine_(engine) {}
 
@@ -22,7 +20,7 @@ public:
     std::vector<std::string> scriptSource() const override;
     void applyScript(std::vector<std::string> source) override;
     int32_t runState() const override;
-    ScriptCheck scriptCheck() const override;
+    editor::ScriptCheck scriptCheck() const override;
     Point cursorPos() override;
     int32_t windowFromPoint(Point p) override;
     bool windowMode() const override;
@@ -37,4 +35,4 @@ private:
     Engine& engine_;
 };
 
-}  // namespace mrv::editor
+}  // namespace mrv

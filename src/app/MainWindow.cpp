@@ -35,7 +35,7 @@
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "core/SafeFile.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "editorwindow/EditWindow.h"
 #include "app/EngineEditorHost.h"
 #include "platform/Cp1251.h"
@@ -69,7 +69,7 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     engine().log().WriteSessionHeader();
 
     // The other windows, created after this one, in this order.
-    editorHost_ = std::make_unique<editor::EngineEditorHost>(engine());
+    editorHost_ = std::make_unique<EngineEditorHost>(engine());
     editorHost_->isMinimizedToTray = [this] { return logic_->MinimizedToTray; };
     editorHost_->showMainWindow = [this](bool visible) { setVisible(visible); };
     frmEdit_ = new editor::EditWindow(*editorHost_, nullptr, this);

@@ -33,8 +33,8 @@ namespace mrv {
 
 namespace editor {
 class EditWindow;
-class EngineEditorHost;
 }  // namespace editor
+class EngineEditorHost;
 class QtUiLoop;
 class Recorder;
 class frmSet;
@@ -197,7 +197,7 @@ private:
     QAction *nPlay, *nRecord, *nStop, *trayEditor, *trayExit;
     QTimer* windowUnderCursorTimer;
 
-    std::unique_ptr<editor::EngineEditorHost> editorHost_;
+    std::unique_ptr<EngineEditorHost> editorHost_;
     editor::EditWindow* frmEdit_;
     frmSet* frmSet_;
     frmScheduler* frmScheduler_;

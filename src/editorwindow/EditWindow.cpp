@@ -30,7 +30,7 @@
 
 #include "core/SafeFile.h"
 #include "editor/EditorText.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "editorwindow/ScriptLexer.h"
 #include "editor/ScriptTemplates.h"
 #include "platform/Cp1251.h"

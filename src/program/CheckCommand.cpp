@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "core/QuoteText.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "engine/Checker.h"
 #include "platform/Cp1251.h"
 

@@ -16,7 +16,7 @@
 #include "program/SchedulePlayer.h"
 #include "program/PlayerSignals.h"
 #include "program/ScreenImage.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "recorder/Recorder.h"
 #include "engine/Engine.h"
 #include "core/QuietView.h"

@@ -1,6 +1,6 @@
 #include "scheduler/ScheduleFile.h"
 
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "platform/Cp1251.h"
 
 namespace mrv {

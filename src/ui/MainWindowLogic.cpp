@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/FilePath.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 #include "engine/Engine.h"
 #include "recorder/Recorder.h"
 

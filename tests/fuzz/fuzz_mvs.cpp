@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FuzzFile.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = mrv::fuzz::WriteInput("in.mvs", data, size);

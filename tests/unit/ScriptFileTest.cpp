@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "core/LineStore.h"
 #include "core/TextLines.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 
 namespace mrv::test {
 namespace {

@@ -2,7 +2,7 @@
 #include "editor/EditorText.h"
 #include "editor/ScriptTemplates.h"
 #include "core/TextLines.h"
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/ScriptFile.h"
+#include "core/ScriptFile.h"
 
 #include "core/TextLines.h"
 
