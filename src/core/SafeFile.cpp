@@ -382,10 +382,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         // A folder whose system keeps no modes (a FAT disk) refuses the
         // chmod: the file is then as private as it was made, which is no fault.
         // Neither failure stops the save: the new file keeps what it was made with.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
-        }
+        [[maybe_unused]] const bool owned =
+            ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+        [[maybe_unused]] const bool moded = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
     if (!failure && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure && errno != EINTR) failure = errno;
