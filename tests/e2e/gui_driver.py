@@ -196,13 +196,31 @@ check("same-place-over-starts", same_place_over_starts(0))
 check("same-place-over-starts-on-top", same_place_over_starts(1))
 
 
+def probe_on_top_at(ready, x, y):
+    """Raises the probe until it is the window under the point (x, y): the window
+    manager may still be stacking a window that just came back over it."""
+    ids, xid = {ready.group(2)}, int(ready.group(1))
+    while xid:  # the probe and the window manager's frames around it
+        ids.add(str(xid))
+        tree = subprocess.run(["xwininfo", "-tree", "-id", str(xid)], capture_output=True, text=True).stdout
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)(.*)", tree)
+        xid = int(parent.group(1), 16) if parent and "(the root window)" not in parent.group(2) else 0
+
+    def on_top():
+        subprocess.run(["xdotool", "windowactivate", "--sync", ready.group(1)], check=False, timeout=30)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=False, timeout=30)
+        where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+        return dict(line.split("=", 1) for line in where.split()).get("WINDOW") in ids
+    wait_for("the probe on top at %d,%d" % (x, y), on_top)
+
+
 def click_into_client():
     global program
     probe_log = os.path.join(WORK, "probe")
     with open(probe_log, "wb") as log:
         helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+700+500", "--title", "probe"], stdout=log,
                                         stderr=subprocess.STDOUT))
-    ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+)", read(probe_log), re.M))
+    ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+) child=(\d+)", read(probe_log), re.M))
     # The window manager places the probe where it likes: click into its middle.
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ready.group(1)], capture_output=True,
                               text=True).stdout
@@ -212,6 +230,7 @@ def click_into_client():
         f.write(b"LCLICK(%d,%d)\r\nHALT\r\n" % (cx, cy))
     program.close()
     program = Program(os.path.join(HOME, "click.mvs"))
+    probe_on_top_at(ready, cx, cy)
     press(program.button("ЗАПУСК СЦЕНАРИЯ"))
     wait_for("the probe's button release", lambda: re.search(r"^ButtonRelease button=1", read(probe_log), re.M))
     want = r"^ButtonPress button=1 .* root=%d,%d .*send=0" % (cx, cy)
@@ -246,7 +265,7 @@ def editor_into_client():
     with open(probe_log, "wb") as log:
         helpers.append(subprocess.Popen([PROBE, "--geometry", "200x150+800+600", "--title", "probe-editor"],
                                         stdout=log, stderr=subprocess.STDOUT))
-    ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+)", read(probe_log), re.M))
+    ready = wait_for("the probe", lambda: re.search(r"^ready window=(\d+) child=(\d+)", read(probe_log), re.M))
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ready.group(1)], capture_output=True,
                               text=True).stdout
     g = dict(line.split("=", 1) for line in geometry.split())
@@ -289,7 +308,7 @@ def editor_into_client():
     wait_for("'Всего строк: 3'", lambda: "Всего строк: 3" in program.labels())
     # The probe on top of every other window (the main window came back over the
     # screen), so that the click lands in it and the letters follow it.
-    subprocess.run(["xdotool", "windowactivate", "--sync", ready.group(1)], check=False, timeout=30)
+    probe_on_top_at(ready, cx, cy)
     press(program.button("ЗАПУСК СЦЕНАРИЯ"))
     try:
         wait_for("the probe's last key", lambda: re.search(r'^KeyRelease .* text="o"', read(probe_log), re.M))
@@ -297,7 +316,8 @@ def editor_into_client():
         print("probe log:\n" + read(probe_log) + "\nprogram output:\n" + read(os.path.join(WORK, "out"))[-2000:], flush=True)
         raise Failure("%s; the probe saw: %s" % (e, " | ".join(read(probe_log).splitlines()[-12:])))
     if not re.search(r"^ButtonPress button=1 .* root=%d,%d .*send=0" % (cx, cy), read(probe_log), re.M):
-        raise Failure("no click at %d,%d in the probe" % (cx, cy))
+        raise Failure("no click at %d,%d in the probe; it saw: %s" % (
+            cx, cy, " | ".join(l for l in read(probe_log).splitlines() if "Button" in l or "Enter" in l)[:400]))
     typed = "".join(re.findall(r'^KeyPress .* text="([^"]*)"', read(probe_log), re.M))
     if "hello" not in typed.lower():  # the letters; KEYSTRING presses no Shift for capitals
         raise Failure("the probe got %r" % typed)
