@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/WinCodes.h"
+
 namespace mrv::keys {
 namespace {
 
@@ -61,5 +63,12 @@ const Tables& tables() {
 uint8_t vkToScan(uint8_t vk) { return tables().scan[vk]; }
 uint8_t scanToVk(uint8_t scan) { return tables().vk[scan]; }
 bool isExtendedVk(uint8_t vk) { return tables().extended[vk]; }
+
+uint32_t mapVirtualKey(uint32_t code, uint32_t mapType) {
+    if (code > 255) return 0;
+    if (mapType == MapVk::VkToVsc) return vkToScan(static_cast<uint8_t>(code));
+    if (mapType == MapVk::VscToVk) return scanToVk(static_cast<uint8_t>(code));
+    return 0;
+}
 
 }  // namespace mrv::keys

@@ -12,5 +12,7 @@ uint8_t vkToScan(uint8_t vk);
 uint8_t scanToVk(uint8_t scan);
 // True for keys that send the 0xE0 prefix (arrows, navigation block, right Ctrl/Alt, Win keys...).
 bool isExtendedVk(uint8_t vk);
+// MapVirtualKeyA from these tables: VkToVsc or VscToVk (MapVk); 0 for any other type.
+uint32_t mapVirtualKey(uint32_t code, uint32_t mapType);
 
 }  // namespace mrv::keys

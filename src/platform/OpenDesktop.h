@@ -1,7 +1,8 @@
 #pragma once
 // The one place that picks the desktop backend, for the windows and the player:
-// the recording fake for a dry run, otherwise the X display (on Windows, the
-// Windows desktop).
+// the recording fake for a dry run, otherwise the Wayland compositor when the
+// session has one that offers what the backend needs, else the X display (on
+// Windows, the Windows desktop).
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +23,16 @@ struct DesktopOptions {
     // Whether global hotkeys are wanted; without them the X desktop opens no
     // second connection for them (Desktop::hotkeys is then null).
     bool globalHotkeys = true;
+    // "x11" or "wayland" to use that backend alone; empty: Wayland when
+    // WAYLAND_DISPLAY names a compositor that offers the protocols, else X11.
+    std::string backend;
 };
 
-// nullptr and a reason when the desktop cannot be reached (no X display).
+// The names DesktopOptions::backend takes.
+bool IsBackendName(const std::string& name);
+
+// nullptr and a reason when the desktop cannot be reached (no X display, no
+// compositor with the protocols, a backend this build lacks).
 std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string& error);
 
 }  // namespace mrv

@@ -38,6 +38,7 @@ public:
           capture_(connection_), system_(connection_) {}
 
     Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, hotkeys_.get()}; }
+    std::string name() const override { return "x11"; }
     PosixSystem& system() { return system_; }
     void setHotkeys(std::unique_ptr<X11Hotkeys> hotkeys) { hotkeys_ = std::move(hotkeys); }
 

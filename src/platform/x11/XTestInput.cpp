@@ -71,12 +71,7 @@ void XTestInput::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t)
     XTestFakeKeyEvent(conn_.display(), code, (flags & KeyFlag::KeyUp) ? False : True, CurrentTime);
 }
 
-uint32_t XTestInput::mapVirtualKey(uint32_t code, uint32_t mapType) {
-    if (code > 255) return 0;
-    if (mapType == MapVk::VkToVsc) return keys::vkToScan(static_cast<uint8_t>(code));
-    if (mapType == MapVk::VscToVk) return keys::scanToVk(static_cast<uint8_t>(code));
-    return 0;
-}
+uint32_t XTestInput::mapVirtualKey(uint32_t code, uint32_t mapType) { return keys::mapVirtualKey(code, mapType); }
 
 void XTestInput::flush() { XFlush(conn_.display()); }
 

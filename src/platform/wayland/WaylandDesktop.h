@@ -1,0 +1,20 @@
+#pragma once
+// The desktop of a Wayland compositor built on wlroots (sway, Hyprland, river,
+// labwc, Wayfire): virtual pointer and keyboard for input, screencopy for the
+// screen. What Wayland gives no client (posting input to a window without the
+// focus, seeing other programs' input, where the pointer is) is not faked:
+// DesktopBackend::lacks names it. No Wayland header is included here.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Desktop.h"
+
+namespace mrv {
+
+// Connects to $WAYLAND_DISPLAY. nullptr and a reason when there is no
+// compositor or it lacks the protocols. Sounds go to playSound (none: silence).
+std::unique_ptr<DesktopBackend> OpenWaylandDesktop(std::string& error,
+                                                   std::function<void(const std::string&)> playSound = {});
+
+}  // namespace mrv
