@@ -15,6 +15,7 @@
 #include "program/Player.h"
 #include "core/QuoteText.h"
 #include "platform/HotkeyNames.h"
+#include "platform/OpenDesktop.h"
 
 #ifndef MORVANE_VERSION
 #error "MORVANE_VERSION is set by the build"
@@ -91,6 +92,12 @@ std::string setStopKey(const std::string& v, ParsedCommand& p) {
     return {};
 }
 
+std::string setBackend(const std::string& v, ParsedCommand& p) {
+    if (!IsBackendName(v)) return "--backend takes x11 or wayland, not " + QuoteText(v);
+    p.player.backend = v;
+    return {};
+}
+
 // ---------------------------------------------------------------- the tables
 
 struct Option {
@@ -107,6 +114,13 @@ constexpr Option kStopKey{"--stop-key", "KEY", "a key, as ctrl+alt+s or F12",
                           "(otherwise the stop hotkey of config.ini, when one is set)",
                           setStopKey};
 
+// The desktop every mode that touches one plays on.
+constexpr Option kBackend{"--backend", "NAME", "x11 or wayland",
+                          "the desktop to use: x11 or wayland (otherwise [core] backend= of\n"
+                          "config.ini; else Wayland when the session's compositor offers\n"
+                          "virtual input and screen copies, as sway does, and X11 when not)",
+                          setBackend};
+
 const Option kPlayOptions[] = {
     {"--play", "FILE", "a file", "the script (.mvs) to play",
      [](const std::string& v, ParsedCommand& p) { return p.player.file = v, std::string(); }},
@@ -122,6 +136,7 @@ const Option kPlayOptions[] = {
     {"--window", "HANDLE", "a window handle",
      "start in window mode, sending input to that window (decimal or 0x hex)", setWindow},
     kStopKey,
+    kBackend,
     {"--release", nullptr, nullptr,
      "at the stop, release the keys and mouse buttons the script left down\n"
      "(as [core] release=1 in config.ini)",
@@ -153,6 +168,7 @@ const Option kRecordOptions[] = {
     {"--seconds", "N", "a whole number of seconds, 1 or more", "stop recording by itself after N seconds",
      setSeconds},
     kStopKey,
+    kBackend,
 };
 
 const Option kCheckOptions[] = {
@@ -162,6 +178,14 @@ const Option kCheckOptions[] = {
      "that cannot do what it seems to. Exit status: 0 no errors, 1 errors\n"
      "found, 2 a file could not be read",
      nullptr},
+};
+
+const Option kDesktopOptions[] = {
+    {"--desktop", nullptr, nullptr,
+     "say which desktop (backend) a run would use and what it can do there;\n"
+     "with --backend, that one",
+     [](const std::string&, ParsedCommand&) { return std::string(); }},
+    kBackend,
 };
 
 struct Mode {
@@ -178,14 +202,17 @@ const Mode kModes[] = {
      "                   it, OPEN FILE loads another; prints \"Event TIME TEXT\" as each fires\n"},
     {CommandMode::Record, "Recording a script from the mouse and keyboard", kRecordOptions, ""},
     {CommandMode::Check, "Checking scripts", kCheckOptions, ""},
+    {CommandMode::Desktop, "The desktop", kDesktopOptions, ""},
 };
 
 const char* const kSynopsis =
     "Usage: morvane --play FILE [--times N | --repeat | --every N(s|m|h)] [--gentle]\n"
     "                [--window HANDLE] [--stop-key KEY] [--release] [--dry-run [--screen IMAGE]]\n"
+    "                [--backend NAME]\n"
     "       morvane --schedule FILE [--play FILE] [play options as above]\n"
-    "       morvane --record FILE [--moves] [--seconds N] [--stop-key KEY]\n"
-    "       morvane --check FILE...\n";
+    "       morvane --record FILE [--moves] [--seconds N] [--stop-key KEY] [--backend NAME]\n"
+    "       morvane --check FILE...\n"
+    "       morvane --desktop [--backend NAME]\n";
 
 const char* const kWithoutOptions = onPlatform(
     "       morvane [FILE.mvs]       opens the windows (with the script loaded)\n"
@@ -275,6 +302,7 @@ std::string readArguments(const std::vector<std::string>& args, Given& g, Parsed
 
 CommandMode modeOf(const Given& g) {
     if (g.has("--check")) return CommandMode::Check;
+    if (g.has("--desktop")) return CommandMode::Desktop;
     if (g.has("--record")) return CommandMode::Record;
     if (g.has("--schedule")) return CommandMode::Schedule;
     return CommandMode::Play;
@@ -289,6 +317,13 @@ std::string checkCheck(const std::vector<std::string>& args, const Given& g, Par
     p.files = g.bare;
     p.files.insert(p.files.end(), g.operands.begin(), g.operands.end());
     if (p.files.empty()) return "--check needs one or more script files";
+    return {};
+}
+
+std::string checkDesktop(const Given& g) {
+    for (const std::string& o : g.options)
+        if (!inTable(kDesktopOptions, o)) return "--desktop takes only --backend";
+    if (!g.bare.empty() || !g.operands.empty()) return "--desktop takes no file";
     return {};
 }
 
@@ -338,6 +373,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     switch (p.mode) {
         case CommandMode::Check: p.error = checkCheck(args, g, p); break;
         case CommandMode::Record: p.error = checkRecord(g); break;
+        case CommandMode::Desktop: p.error = checkDesktop(g); break;
         default: p.error = checkPlay(g, p.player); break;
     }
     return p;
@@ -367,6 +403,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         case CommandMode::Help: PrintFullUsage(out); break;
         case CommandMode::Version: out << "morvane " MORVANE_VERSION "\n"; break;
         case CommandMode::Check: status = RunCheck(p.files, out, err); break;
+        case CommandMode::Desktop: status = RunDesktopReport(p.player, out, err); break;
         default: status = RunPlayer(p.player, output, err); break;
     }
     if (output.flush()) return status;

@@ -206,7 +206,36 @@ struct Run {
 
     // The stop combination, when the run has one: --stop-key, else config.ini's.
     uint32_t stopCode() const { return o.dryRun ? 0 : PlayerStopCode(o.stopKey, ReadHotkeyKeyNames(ini)); }
+    // The backend asked for: --backend, else config.ini's [core] backend=.
+    std::string backend() const { return !o.backend.empty() ? o.backend : ini.readString("core", "backend", ""); }
 };
+
+// What the run asks of the desktop that it cannot give: a line saying so
+// (the run is refused), or empty.
+std::string refusal(const DesktopBackend& backend, const PlayerOptions& o) {
+    auto missing = [&](Capability c, const char* what) {
+        const std::string why = backend.lacks(c);
+        return why.empty() ? why : std::string(what) + " is not available on " + backend.name() + ": " + why;
+    };
+    if (!o.recordFile.empty()) return missing(Capability::Recording, "recording (--record)");
+    if (o.window) return missing(Capability::WindowMode, "window mode (--window)");
+    return {};
+}
+
+// One line per capability: what this desktop can do, and why not where it cannot.
+void describeDesktop(const DesktopBackend& backend, std::ostream& out) {
+    out << "backend: " << (backend.name().empty() ? "native" : backend.name()) << '\n';
+    const std::pair<Capability, const char*> lines[] = {
+        {Capability::WindowMode, "window mode"},       {Capability::Recording, "recording"},
+        {Capability::PointerPosition, "pointer position"}, {Capability::WindowQueries, "window under the pointer"},
+        {Capability::GlobalHotkeys, "global hotkeys"},
+    };
+    out << "desktop input: yes\nscreen capture: yes\n";
+    for (auto [c, what] : lines) {
+        const std::string why = backend.lacks(c);
+        out << what << ": " << (why.empty() ? "yes" : "no (" + why + ")") << '\n';
+    }
+}
 
 // What is left once the desktop is open: the engine, the stop and the run.
 int runOn(const Desktop& desktop, Run& run, LineStore source, std::vector<ScheduleEvent> events) {
@@ -258,6 +287,7 @@ int RunPlayer(const PlayerOptions& o, Output& out, std::ostream& err) {
 #endif
     DesktopOptions options;
     options.globalHotkeys = run.stopCode() != 0;  // no hotkey connection without a stop combination
+    options.backend = run.backend();
 #ifndef _WIN32
     if (!o.dryRun) options.playSound = [&sounds](const std::string& path) { sounds.play(path); };
 #endif
@@ -271,9 +301,33 @@ int RunPlayer(const PlayerOptions& o, Output& out, std::ostream& err) {
                                      : "; nothing was recorded\n");
         return 2;
     }
+    if (const std::string no = refusal(*backend, o); !no.empty()) {
+        err << "morvane: " << no << "\n";
+        return 2;
+    }
+    if (o.stopKey && !backend->lacks(Capability::GlobalHotkeys).empty())
+        err << "morvane: warning: --stop-key does nothing on " << backend->name() << ": "
+            << backend->lacks(Capability::GlobalHotkeys) << "; Ctrl+C and SIGTERM still stop\n";
     // The signals stay blocked after the run: the backend's destructor (the X
     // keymap given back) must not be cut short by a late one.
     return runOn(backend->desktop(), run, std::move(source), std::move(events));
+}
+
+int RunDesktopReport(const PlayerOptions& o, std::ostream& out, std::ostream& err) {
+    const AppPaths paths = ProgramPaths();
+    IniFile ini(paths.config + "config.ini");
+    ini.load();
+    DesktopOptions options;
+    options.globalHotkeys = false;
+    options.backend = !o.backend.empty() ? o.backend : ini.readString("core", "backend", "");
+    std::string why;
+    std::unique_ptr<DesktopBackend> backend = OpenDesktop(std::move(options), why);
+    if (!backend) {
+        err << "morvane: " << why << "\n";
+        return 2;
+    }
+    describeDesktop(*backend, out);
+    return 0;
 }
 
 }  // namespace mrv

@@ -20,4 +20,9 @@ struct Output {
 // signal; 1 when a step raised an error; 2 for an unreadable file or no desktop.
 int RunPlayer(const PlayerOptions& options, Output& out, std::ostream& err);
 
+// --desktop: which backend the player would use (options.backend, else
+// config.ini's, else the session's) and what it can do there. 0, or 2 when no
+// desktop can be reached.
+int RunDesktopReport(const PlayerOptions& options, std::ostream& out, std::ostream& err);
+
 }  // namespace mrv

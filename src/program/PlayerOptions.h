@@ -25,6 +25,7 @@ struct PlayerOptions {
     std::string screen;
     std::optional<std::string> stopKey;  // --stop-key: the stop combination of this run
     bool release = false;                // --release: let go of held keys and buttons at the stop
+    std::string backend;                 // --backend: x11 or wayland (otherwise [core] backend, else the session's)
 };
 
 }  // namespace mrv
