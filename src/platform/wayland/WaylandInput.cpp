@@ -34,7 +34,9 @@ WaylandInput::WaylandInput(Connection& connection, WaylandKeymap& keymap) : conn
 WaylandInput::~WaylandInput() {
     zwp_virtual_keyboard_v1_destroy(keyboard_);
     zwlr_virtual_pointer_v1_destroy(pointer_);
-    conn_.flush();
+    // The compositor drops a client that hangs up without reading what it sent
+    // last: wait until it has handled everything.
+    conn_.roundtrip();
 }
 
 void WaylandInput::sendKeymap() {

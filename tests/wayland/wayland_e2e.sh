@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# End-to-end checks of the player on Wayland: a headless sway of the test's own
+# (no input devices, one 1280x800 output), the real program playing scripts
+# into mrv_wayland_probe, a client that paints one colour and prints the
+# pointer and keyboard events it receives. The screen commands must read what
+# grim reads, pixel for pixel; what Wayland cannot give is refused with exit 2.
+#
+# Sway does not run as root: as root the test runs the compositor, the probe and
+# the program as an unprivileged user (morvane-wl, created when missing).
+#
+# Usage: MORVANE=/path/to/morvane PROBE=/path/to/mrv_wayland_probe bash tests/wayland/wayland_e2e.sh
+# Prints one PASS/FAIL line per check and "N passed, M failed"; exits non-zero
+# when anything failed.
+
+set -u
+export LC_ALL=C.UTF-8
+
+for v in MORVANE PROBE; do
+    if [[ -z "${!v:-}" || ! -x "${!v}" ]]; then
+        echo "$v must name the program" >&2
+        exit 2
+    fi
+done
+for tool in sway grim convert cmp; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps installs it)" >&2; exit 2; }
+done
+M=$(realpath "$MORVANE")
+PROBE=$(realpath "$PROBE")
+ROOT=$(mktemp -d)
+chmod 755 "$ROOT"
+RUNTIME=$(mktemp -d)
+
+as_user=()
+if [[ $(id -u) == 0 ]]; then
+    user=morvane-wl
+    id "$user" >/dev/null 2>&1 || useradd -m -s /usr/sbin/nologin "$user" || { echo "cannot add $user" >&2; exit 2; }
+    chown "$user" "$RUNTIME"
+    as_user=(runuser -u "$user" --)
+fi
+chmod 700 "$RUNTIME"
+# run ARG...: runs a program in the Wayland session, as the session's user.
+run() { "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" "$@"; }
+
+cat >"$RUNTIME/config" <<'CONFIG'
+output HEADLESS-1 resolution 1280x800 position 0 0 bg #3366CC solid_color
+default_border none
+focus_follows_mouse no
+CONFIG
+SWAY_PID=
+cleanup() {
+    [[ -n $SWAY_PID ]] && kill "$SWAY_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$ROOT" "$RUNTIME"
+}
+trap cleanup EXIT
+"${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUNTIME/config" >"$ROOT/sway.log" 2>&1 &
+SWAY_PID=$!
+SOCKET=
+for ((i = 0; i < 100; i++)); do
+    for s in "$RUNTIME"/wayland-*; do [[ -S $s ]] && SOCKET=$(basename "$s"); done
+    [[ -n $SOCKET ]] && break
+    sleep 0.1
+done
+[[ -n $SOCKET ]] || { echo "sway did not start: $(tail -c 500 "$ROOT/sway.log")" >&2; exit 2; }
+
+WHY_WIDTH=600
+# shellcheck source=../lib/harness.sh
+source "$(dirname "$0")/../lib/harness.sh"
+
+before_check() { [[ ${#as_user[@]} == 0 ]] || chown "${as_user[2]}" "$H"; }
+after_check() {
+    [[ -f $H/probe.pid ]] && kill "$(cat "$H/probe.pid")" 2>/dev/null
+    sleep 0.2  # the window goes before the next check's takes the focus
+}
+
+# probe RRGGBB: starts a probe with the seat's devices, filling the output, and
+# waits until it is painted at the output's size and has the keyboard.
+probe() {
+    run sh -c 'echo $$ >"$1"; exec "$2" "$3" --devices' sh "$H/probe.pid" "$PROBE" "$1" >>"$H/probe.out" 2>&1 &
+    for ((i = 0; i < 100; i++)); do
+        grep -qx "painted 1280x800" "$H/probe.out" 2>/dev/null && grep -qx focus "$H/probe.out" && return 0
+        sleep 0.1
+    done
+    die "the probe did not come up: $(head -c 300 "$H/probe.out")"
+}
+
+# wplay SECONDS ARG...: the program in the session, MORVANE_HOME=$H; sets RC.
+wplay() {
+    local t=$1
+    shift
+    run MORVANE_HOME="$H" timeout -k 2 "$t" "$M" "$@" >"$H/out" 2>"$H/err"
+    RC=$?
+}
+
+# events PATTERN: the probe's lines matching PATTERN since the program ran.
+events() { sed -n '/^mark$/,$p' "$H/probe.out" | grep -E "$1"; }
+mark() { echo mark >>"$H/probe.out"; }
+want_events() {
+    [[ "$1" == "$2" ]] || die "events: $(echo "$1" | tr '\n' '|') wanted $(echo "$2" | tr '\n' '|')"
+}
+# settle: waits until the probe has printed what it was sent (a line that stays the last for a moment).
+settle() {
+    local last="" now
+    for ((i = 0; i < 50; i++)); do
+        now=$(wc -l <"$H/probe.out")
+        [[ $now == "$last" ]] && return 0
+        last=$now
+        sleep 0.1
+    done
+}
+
+desktop_report() {
+    wplay 10 --desktop
+    want_rc 0
+    grep -qx 'backend: wayland' "$H/out" || die "report: $(head -c 300 "$H/out")"
+    grep -q '^window mode: no (' "$H/out" || die "report: $(head -c 300 "$H/out")"
+}
+check "--desktop picks Wayland in a sway session and says what it cannot do" desktop_report
+
+pointer() {
+    probe 20C040
+    mark
+    script s.mvs 'MOVE(300,200)' 'LCLICK(400,300)' 'RCLICK(1279,799)' 'LDOWN(10,20)' 'MOVE(50,60)' 'LUP(50,60)'
+    wplay 20 --play s.mvs
+    want_rc 0
+    settle
+    want_events "$(events '^(motion|button)')" "$(printf '%s\n' 'motion 300 200' 'motion 400 300' \
+        'button 272 pressed' 'button 272 released' 'motion 1279 799' 'button 273 pressed' 'button 273 released' \
+        'motion 10 20' 'button 272 pressed' 'motion 50 60' 'button 272 released')"
+}
+check "MOVE, clicks and a drag reach the window under the pointer at the script's points" pointer
+
+keys() {
+    probe 20C040
+    mark
+    # KEYSTRING presses virtual keys (letters without Shift); the keypad's 1 is
+    # no plain key of a US map and is added to ours.
+    script s.mvs 'KEYSTRING("Hi 1",0)' 'KEYPRESS(#ENTER)' 'KEYDOWN(#SHIFT)' 'KEYPRESS(65)' 'KEYUP(#SHIFT)' \
+        'KEYPRESS(97)' 'KEYPRESS(66)'
+    wplay 20 --play s.mvs
+    want_rc 0
+    settle
+    want_events "$(events ' pressed$')" "$(printf '%s\n' 'key h h pressed' 'key i i pressed' 'key space   pressed' \
+        'key 1 1 pressed' 'key Return - pressed' 'key Shift_L - pressed' 'key A A pressed' 'key KP_1 1 pressed' \
+        'key b b pressed')"
+    # Every key pressed is released again.
+    [[ $(events ' pressed$' | wc -l) == $(events ' released$' | wc -l) ]] || die "presses and releases differ"
+}
+check "KEYSTRING, KEYPRESS and Shift held by KEYDOWN type into the focused window" keys
+
+screen() {
+    probe 20C040
+    script s.mvs 'GETSCREEN' 'IF_PIXEL(640,400,20C040)' 'LOGWRITE("probe seen")' 'END_IF' \
+        'IF_NOT_PIXEL(0,0,20C040)' 'LOGWRITE("wrong colour")' 'END_IF' 'SCREENSHOT'
+    wplay 20 --play s.mvs
+    want_rc 0
+    grep -q 'probe seen' log.txt || die "IF_PIXEL did not see the probe's colour: $(tail -c 200 log.txt)"
+    ! grep -q 'wrong colour' log.txt || die "IF_NOT_PIXEL saw another colour at 0,0"
+    run grim -t ppm "$H/grim.ppm" || die "grim failed"
+    convert screens/shot1.bmp -depth 8 rgb:ours.rgb && convert grim.ppm -depth 8 rgb:grim.rgb || die "convert failed"
+    [[ $(stat -c %s ours.rgb) == $((1280 * 800 * 3)) ]] || die "the screenshot is not 1280x800"
+    cmp -s ours.rgb grim.rgb || die "the screenshot differs from grim's capture"
+}
+check "GETSCREEN and IF_PIXEL read the probe's colour; SCREENSHOT matches grim pixel for pixel" screen
+
+refused() {
+    script s.mvs 'LCLICK(10,10)'
+    wplay 10 --play s.mvs --window 12345
+    want_rc 2
+    [[ $(cat err) == "morvane: window mode (--window) is not available on wayland: "* ]] || die "stderr: $(cat err)"
+    wplay 10 --record rec.mvs --seconds 1
+    want_rc 2
+    [[ $(cat err) == "morvane: recording (--record) is not available on wayland: "* ]] || die "stderr: $(cat err)"
+    [[ ! -e rec.mvs ]] || die "a recording was written"
+}
+check "window mode and --record exit 2 with one line naming what Wayland lacks" refused
+
+echo "$passed passed, $failed failed"
+((failed == 0))
