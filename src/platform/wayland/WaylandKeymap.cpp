@@ -68,9 +68,22 @@ WaylandKeymap::~WaylandKeymap() {
 uint32_t WaylandKeymap::keyFor(uint32_t sym) {
     if (sym == 0) return 0;
     if (auto it = keyOfSym_.find(sym); it != keyOfSym_.end()) return it->second;
-    if (free_.empty()) return 0;
-    const uint32_t code = free_.back();
-    free_.pop_back();
+    uint32_t code = 0;
+    if (!free_.empty()) {
+        code = free_.back();
+        free_.pop_back();
+    } else {
+        // Every spare code is taken: the one added longest ago and not held now
+        // is used again. Its events were sent before this map, so clients read
+        // them with the keysym they were typed with.
+        auto old = std::find_if(added_.begin(), added_.end(), [this](const auto& a) {
+            return std::find(held_.begin(), held_.end(), a.first) == held_.end();
+        });
+        if (old == added_.end()) return 0;
+        code = old->first;
+        keyOfSym_.erase(old->second);
+        added_.erase(old);
+    }
     added_.emplace_back(code, sym);
     keyOfSym_[sym] = code;
     changed_ = true;

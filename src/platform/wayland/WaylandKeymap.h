@@ -33,7 +33,9 @@ public:
 
     // The xkb key code (evdev code + 8) that types sym with no modifier; a key
     // is added to the map when it has none (then changed() is true until the
-    // map's text is taken again). 0 when no key is left to add.
+    // map's text is taken again), on a code no key of the US map uses, or once
+    // all those are taken, on the one added longest ago that is not held. 0 for
+    // the keysym 0, or when every added key is held.
     uint32_t keyFor(uint32_t sym);
     // The map as xkbcommon text, to be sent to the compositor; clears changed().
     const std::string& text();
@@ -55,7 +57,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> keyOfSym_;
     std::vector<uint32_t> free_;                           // key codes with no symbols, lowest last
     std::unordered_map<uint32_t, std::string> nameOf_;     // names the US map gives free codes
-    std::vector<std::pair<uint32_t, uint32_t>> added_;     // key code, keysym
+    std::vector<std::pair<uint32_t, uint32_t>> added_;     // key code, keysym; oldest first
     std::vector<uint32_t> held_;                           // keys down, to carry over a new map
     bool changed_ = true;
 };
