@@ -38,7 +38,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(DesktopOptions options, std::string&
     std::string waylandWhy;
     if (want == "wayland" || (want.empty() && wayland && *wayland)) {
 #ifdef MORVANE_HAVE_WAYLAND
-        if (auto desktop = OpenWaylandDesktop(waylandWhy, options.playSound)) return desktop;
+        if (auto desktop = OpenWaylandDesktop(waylandWhy, options.playSound, options.globalHotkeys)) return desktop;
 #else
         waylandWhy = "this build has no Wayland backend";
 #endif

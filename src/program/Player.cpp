@@ -317,8 +317,7 @@ int RunDesktopReport(const PlayerOptions& o, std::ostream& out, std::ostream& er
     const AppPaths paths = ProgramPaths();
     IniFile ini(paths.config + "config.ini");
     ini.load();
-    DesktopOptions options;
-    options.globalHotkeys = false;
+    DesktopOptions options;  // with the hotkeys, to tell whether they can be had
     options.backend = !o.backend.empty() ? o.backend : ini.readString("core", "backend", "");
     std::string why;
     std::unique_ptr<DesktopBackend> backend = OpenDesktop(std::move(options), why);

@@ -21,7 +21,7 @@ for v in MORVANE PROBE; do
         exit 2
     fi
 done
-for tool in sway grim convert cmp; do
+for tool in sway swaymsg grim wtype convert cmp; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps installs it)" >&2; exit 2; }
 done
 M=$(realpath "$MORVANE")
@@ -39,7 +39,10 @@ if [[ $(id -u) == 0 ]]; then
 fi
 chmod 700 "$RUNTIME"
 # run ARG...: runs a program in the Wayland session, as the session's user.
-run() { "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" "$@"; }
+run() {
+    "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" \
+        SWAYSOCK="$SWAYSOCK" "$@"
+}
 
 cat >"$RUNTIME/config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x800 position 0 0 bg #3366CC solid_color
@@ -63,6 +66,13 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 [[ -n $SOCKET ]] || { echo "sway did not start: $(tail -c 500 "$ROOT/sway.log")" >&2; exit 2; }
+SWAYSOCK=
+for ((i = 0; i < 100; i++)); do
+    for s in "$RUNTIME"/sway-ipc.*.sock; do [[ -S $s ]] && SWAYSOCK=$s; done
+    [[ -n $SWAYSOCK ]] && break
+    sleep 0.1
+done
+[[ -n $SWAYSOCK ]] || { echo "sway opened no IPC socket" >&2; exit 2; }
 
 WHY_WIDTH=600
 # shellcheck source=../lib/harness.sh
@@ -175,6 +185,45 @@ refused() {
     [[ ! -e rec.mvs ]] || die "a recording was written"
 }
 check "window mode and --record exit 2 with one line naming what Wayland lacks" refused
+
+# endless KEY: starts an endless run with the stop key KEY in the background
+# (its pid, that of timeout, in $H/run.pid) and waits until its first line has run.
+endless() {
+    script s.mvs 'LOGWRITE("started")' 'WAITMS(20)'
+    run sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$H/run.pid" env MORVANE_HOME="$H" timeout -k 2 60 "$M" \
+        --play s.mvs --repeat --stop-key "$1" >"$H/out" 2>"$H/err" &
+    RUN=$!
+    for ((i = 0; i < 100; i++)); do
+        grep -q started "$H/log.txt" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    die "the run did not start: $(head -c 300 "$H/err")"
+}
+# unbound COMBO: sway has no binding COMBO (any more).
+unbound() {
+    ! run swaymsg "unbindsym $1" >/dev/null 2>&1 || die "$1 is still bound in sway"
+}
+
+stop_key() {
+    probe 20C040
+    endless ctrl+F12
+    run wtype -M ctrl -k F12 -m ctrl
+    wait "$RUN"
+    RC=$?
+    want_rc 0
+    unbound Ctrl+F12
+}
+check "the stop key, bound in sway for the run, ends an endless run and is unbound at its end" stop_key
+
+stop_signal() {
+    endless F9
+    kill -TERM "$(cat run.pid)"
+    wait "$RUN"
+    RC=$?
+    want_rc 0
+    unbound F9
+}
+check "a run ended by SIGTERM unbinds its stop key too" stop_signal
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -1,6 +1,7 @@
 #include "platform/wayland/WaylandDesktop.h"
 
 #include "platform/posix/PosixSystem.h"
+#include "platform/wayland/SwayHotkeys.h"
 #include "platform/wayland/WaylandCapture.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandInput.h"
@@ -47,7 +48,7 @@ public:
         : connection_(std::move(connection)), keymap_(std::move(keymap)), input_(*connection_, *keymap_),
           capture_(*connection_), system_(*connection_) {}
 
-    Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, nullptr}; }
+    Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, hotkeys_.get()}; }
     std::string name() const override { return "wayland"; }
     std::string lacks(Capability c) const override {
         switch (c) {
@@ -56,11 +57,16 @@ public:
         case Capability::PointerPosition:
             return "the compositor does not tell where the pointer is: it reads where the script last moved it";
         case Capability::WindowQueries: return "the compositor does not tell which window lies under a point";
-        case Capability::GlobalHotkeys: return "the compositor offers no global keys to a program";
+        case Capability::GlobalHotkeys:
+            return hotkeys_ ? "" : "the compositor offers no global keys to a program (sway's IPC does: " + hotkeysWhy_ + ")";
         }
         return {};
     }
     PosixSystem& system() { return system_; }
+    void setHotkeys(std::unique_ptr<wl::SwayHotkeys> hotkeys, std::string why) {
+        hotkeys_ = std::move(hotkeys);
+        hotkeysWhy_ = std::move(why);
+    }
 
 private:
     // Declared in the order they are made; the connection closes last.
@@ -71,18 +77,27 @@ private:
     wl::WaylandCapture capture_;
     WaylandSystem system_;
     NoHooks hooks_;
+    // Sway's key bindings, when asked for and in a sway session.
+    std::unique_ptr<wl::SwayHotkeys> hotkeys_;
+    std::string hotkeysWhy_ = "not asked for";
 };
 
 }  // namespace
 
 std::unique_ptr<DesktopBackend> OpenWaylandDesktop(std::string& error,
-                                                   std::function<void(const std::string&)> playSound) {
+                                                   std::function<void(const std::string&)> playSound,
+                                                   bool globalHotkeys) {
     auto connection = wl::Connection::Open(error);
     if (!connection) return nullptr;
     auto keymap = std::make_unique<wl::WaylandKeymap>(error);
     if (!keymap->ok()) return nullptr;
     auto desktop = std::make_unique<WaylandDesktop>(std::move(connection), std::move(keymap));
     desktop->system().setSoundPlayer(std::move(playSound));
+    if (globalHotkeys) {
+        std::string why;
+        auto hotkeys = wl::SwayHotkeys::Open(why);
+        desktop->setHotkeys(std::move(hotkeys), why);
+    }
     return desktop;
 }
 

@@ -3,7 +3,9 @@
 // labwc, Wayfire): virtual pointer and keyboard for input, screencopy for the
 // screen. What Wayland gives no client (posting input to a window without the
 // focus, seeing other programs' input, where the pointer is) is not faked:
-// DesktopBackend::lacks names it. No Wayland header is included here.
+// DesktopBackend::lacks names it. Global hotkeys are sway's key bindings,
+// through its IPC (SwayHotkeys), where the session is sway's. No Wayland header
+// is included here.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +16,9 @@ namespace mrv {
 
 // Connects to $WAYLAND_DISPLAY. nullptr and a reason when there is no
 // compositor or it lacks the protocols. Sounds go to playSound (none: silence).
+// Sway's IPC is opened for hotkeys only when globalHotkeys is true.
 std::unique_ptr<DesktopBackend> OpenWaylandDesktop(std::string& error,
-                                                   std::function<void(const std::string&)> playSound = {});
+                                                   std::function<void(const std::string&)> playSound = {},
+                                                   bool globalHotkeys = true);
 
 }  // namespace mrv

@@ -63,6 +63,7 @@ add_library(morvane_wayland STATIC
   platform/wayland/WaylandConnection.cpp
   platform/wayland/WaylandInput.cpp
   platform/wayland/WaylandCapture.cpp
+  platform/wayland/SwayHotkeys.cpp
   platform/wayland/WaylandDesktop.cpp
 )
 morvane_layer(morvane_wayland backend)
