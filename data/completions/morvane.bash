@@ -39,6 +39,10 @@ _morvane()
             _morvane_keys
             return
             ;;
+        --backend)
+            COMPREPLY=($(compgen -W 'x11 wayland' -- "$cur"))
+            return
+            ;;
         --times | --seconds | --every | --window)
             return
             ;;
@@ -54,8 +58,8 @@ _morvane()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--play --times --repeat --every --gentle --window
-            --stop-key --release --dry-run --screen --record --moves --seconds
-            --schedule --check --help --version' -- "$cur"))
+            --stop-key --backend --release --dry-run --screen --record --moves --seconds
+            --schedule --check --desktop --help --version' -- "$cur"))
         return
     fi
     _filedir mvs

@@ -19,6 +19,9 @@ int RunGui(int argc, char** argv) {
     std::string why;
     std::function<void(const std::string&)> playSound;  // the sound player, once Qt runs
     DesktopOptions options;
+    // The windows do not yet grey out what Wayland lacks (recording, window
+    // mode): they stay on X11, under XWayland in a Wayland session.
+    options.backend = "x11";
     options.playSound = [&playSound](const std::string& path) {
         if (playSound) playSound(path);
     };

@@ -264,7 +264,9 @@ int runOn(const Desktop& desktop, Run& run, LineStore source, std::vector<Schedu
 
 bool Output::flush() {
     if (broken) return false;
-    errno = 0;
+    // A write that overflowed the buffer before this flush may have failed
+    // already (the usage is longer than the buffer): its errno is the reason.
+    if (!stream.fail()) errno = 0;
     stream.flush();
     if (!stream.fail()) return true;
     broken = true;
