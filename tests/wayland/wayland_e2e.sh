@@ -46,6 +46,7 @@ run() {
 
 cat >"$RUNTIME/config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x800 position 0 0 bg #3366CC solid_color
+output HEADLESS-2 resolution 640x480 position 1280 100 bg #CC6633 solid_color
 default_border none
 focus_follows_mouse no
 CONFIG
@@ -224,6 +225,30 @@ stop_signal() {
     unbound F9
 }
 check "a run ended by SIGTERM unbinds its stop key too" stop_signal
+
+# Last, as it changes the layout: a second output (sway creates it on request),
+# right of the first and lower down. The screen is the rectangle around both;
+# where neither output lies reads black, in grim's capture as in ours.
+two_outputs() {
+    probe 20C040
+    run swaymsg create_output >/dev/null || die "sway made no second output"
+    # Until grim sees its background drawn.
+    for ((i = 0; i < 50; i++)); do
+        run grim -t ppm "$H/grim.ppm" 2>/dev/null &&
+            [[ $(convert grim.ppm -crop 1x1+1919+579 -depth 8 txt:- 2>/dev/null) == *'#CC6633'* ]] && break
+        sleep 0.1
+    done
+    script s.mvs 'GETSCREEN' 'IF_PIXEL(1280,100,CC6633)' 'IF_PIXEL(1919,579,CC6633)' 'IF_PIXEL(1300,50,000000)' \
+        'IF_PIXEL(10,10,20C040)' 'LOGWRITE("both outputs")' 'END_IF' 'END_IF' 'END_IF' 'END_IF' 'SCREENSHOT'
+    wplay 20 --play s.mvs
+    want_rc 0
+    grep -q 'both outputs' log.txt || die "the pixel tests did not find both outputs where they lie"
+    run grim -t ppm "$H/grim.ppm" || die "grim failed"
+    convert screens/shot1.bmp -depth 8 rgb:ours.rgb && convert grim.ppm -depth 8 rgb:grim.rgb || die "convert failed"
+    [[ $(stat -c %s ours.rgb) == $((1920 * 800 * 3)) ]] || die "the screenshot is not 1920x800"
+    cmp -s ours.rgb grim.rgb || die "the screenshot differs from grim's capture"
+}
+check "with two outputs the screen is their layout, pixel for pixel as grim captures it" two_outputs
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
