@@ -6,7 +6,7 @@
 # grim reads, pixel for pixel; what Wayland cannot give is refused with exit 2.
 #
 # Sway does not run as root: as root the test runs the compositor, the probe and
-# the program as an unprivileged user (morvane-wl, created when missing).
+# the program as an unprivileged user (tests/lib/sway_session.sh).
 #
 # Usage: MORVANE=/path/to/morvane PROBE=/path/to/mrv_wayland_probe bash tests/wayland/wayland_e2e.sh
 # Prints one PASS/FAIL line per check and "N passed, M failed"; exits non-zero
@@ -28,58 +28,19 @@ M=$(realpath "$MORVANE")
 PROBE=$(realpath "$PROBE")
 ROOT=$(mktemp -d)
 chmod 755 "$ROOT"
-RUNTIME=$(mktemp -d)
-
-as_user=()
-if [[ $(id -u) == 0 ]]; then
-    user=morvane-wl
-    id "$user" >/dev/null 2>&1 || useradd -m -s /usr/sbin/nologin "$user" || { echo "cannot add $user" >&2; exit 2; }
-    chown "$user" "$RUNTIME"
-    as_user=(runuser -u "$user" --)
-fi
-chmod 700 "$RUNTIME"
-# run ARG...: runs a program in the Wayland session, as the session's user.
-run() {
-    "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" \
-        SWAYSOCK="$SWAYSOCK" "$@"
-}
-
-cat >"$RUNTIME/config" <<'CONFIG'
-output HEADLESS-1 resolution 1280x800 position 0 0 bg #3366CC solid_color
+# shellcheck source=../lib/sway_session.sh
+source "$(dirname "$0")/../lib/sway_session.sh"
+trap 'stop_sway; rm -rf "$ROOT"' EXIT
+start_sway "output HEADLESS-1 resolution 1280x800 position 0 0 bg #3366CC solid_color
 output HEADLESS-2 resolution 640x480 position 1280 100 bg #CC6633 solid_color
 default_border none
-focus_follows_mouse no
-CONFIG
-SWAY_PID=
-cleanup() {
-    [[ -n $SWAY_PID ]] && kill "$SWAY_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$ROOT" "$RUNTIME"
-}
-trap cleanup EXIT
-"${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WLR_BACKENDS=headless \
-    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUNTIME/config" >"$ROOT/sway.log" 2>&1 &
-SWAY_PID=$!
-SOCKET=
-for ((i = 0; i < 100; i++)); do
-    for s in "$RUNTIME"/wayland-*; do [[ -S $s ]] && SOCKET=$(basename "$s"); done
-    [[ -n $SOCKET ]] && break
-    sleep 0.1
-done
-[[ -n $SOCKET ]] || { echo "sway did not start: $(tail -c 500 "$ROOT/sway.log")" >&2; exit 2; }
-SWAYSOCK=
-for ((i = 0; i < 100; i++)); do
-    for s in "$RUNTIME"/sway-ipc.*.sock; do [[ -S $s ]] && SWAYSOCK=$s; done
-    [[ -n $SWAYSOCK ]] && break
-    sleep 0.1
-done
-[[ -n $SWAYSOCK ]] || { echo "sway opened no IPC socket" >&2; exit 2; }
+focus_follows_mouse no"
 
 WHY_WIDTH=600
 # shellcheck source=../lib/harness.sh
 source "$(dirname "$0")/../lib/harness.sh"
 
-before_check() { [[ ${#as_user[@]} == 0 ]] || chown "${as_user[2]}" "$H"; }
+before_check() { [[ -z $SWAY_USER ]] || chown "$SWAY_USER" "$H"; }
 after_check() {
     [[ -f $H/probe.pid ]] && kill "$(cat "$H/probe.pid")" 2>/dev/null
     sleep 0.2  # the window goes before the next check's takes the focus
