@@ -5,7 +5,6 @@
 #include "platform/wayland/WaylandCapture.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandInput.h"
-#include "platform/wayland/WaylandKeymap.h"
 
 namespace mrv {
 namespace {
@@ -44,9 +43,8 @@ private:
 
 class WaylandDesktop final : public DesktopBackend {
 public:
-    WaylandDesktop(std::unique_ptr<wl::Connection> connection, std::unique_ptr<wl::WaylandKeymap> keymap)
-        : connection_(std::move(connection)), keymap_(std::move(keymap)), input_(*connection_, *keymap_),
-          capture_(*connection_), system_(*connection_) {}
+    explicit WaylandDesktop(std::unique_ptr<wl::Connection> connection)
+        : connection_(std::move(connection)), input_(*connection_), capture_(*connection_), system_(*connection_) {}
 
     Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, hotkeys_.get()}; }
     std::string name() const override { return "wayland"; }
@@ -71,7 +69,6 @@ public:
 private:
     // Declared in the order they are made; the connection closes last.
     std::unique_ptr<wl::Connection> connection_;
-    std::unique_ptr<wl::WaylandKeymap> keymap_;
     wl::WaylandInput input_;
     NoWindows windows_;
     wl::WaylandCapture capture_;
@@ -89,9 +86,7 @@ std::unique_ptr<DesktopBackend> OpenWaylandDesktop(std::string& error,
                                                    bool globalHotkeys) {
     auto connection = wl::Connection::Open(error);
     if (!connection) return nullptr;
-    auto keymap = std::make_unique<wl::WaylandKeymap>(error);
-    if (!keymap->ok()) return nullptr;
-    auto desktop = std::make_unique<WaylandDesktop>(std::move(connection), std::move(keymap));
+    auto desktop = std::make_unique<WaylandDesktop>(std::move(connection));
     desktop->system().setSoundPlayer(std::move(playSound));
     if (globalHotkeys) {
         std::string why;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <wayland-client.h>
 
@@ -24,23 +25,37 @@ uint32_t now() {
 
 }  // namespace
 
-WaylandInput::WaylandInput(Connection& connection, WaylandKeymap& keymap) : conn_(connection), keymap_(keymap) {
-    pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(conn_.pointerManager(), conn_.seat());
-    keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(conn_.keyboardManager(), conn_.seat());
-    sendKeymap();  // the compositor refuses keys before a map
-    conn_.flush();
-}
-
 WaylandInput::~WaylandInput() {
-    zwp_virtual_keyboard_v1_destroy(keyboard_);
-    zwlr_virtual_pointer_v1_destroy(pointer_);
+    if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
+    if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
     // The compositor drops a client that hangs up without reading what it sent
     // last: wait until it has handled everything.
-    conn_.roundtrip();
+    if (keyboard_ || pointer_) conn_.roundtrip();
+}
+
+zwlr_virtual_pointer_v1* WaylandInput::pointer() {
+    if (!pointer_) pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(conn_.pointerManager(), conn_.seat());
+    return pointer_;
+}
+
+bool WaylandInput::makeKeyboard() {
+    if (keyboard_) return true;
+    if (keyboardFailed_) return false;
+    std::string error;
+    auto keymap = std::make_unique<WaylandKeymap>(error);
+    if (!keymap->ok()) {
+        std::fprintf(stderr, "morvane: no keys can be sent: %s\n", error.c_str());
+        keyboardFailed_ = true;
+        return false;
+    }
+    keymap_ = std::move(keymap);
+    keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(conn_.keyboardManager(), conn_.seat());
+    sendKeymap();  // the compositor refuses keys before a map
+    return true;
 }
 
 void WaylandInput::sendKeymap() {
-    const std::string& text = keymap_.text();
+    const std::string& text = keymap_->text();
     const size_t size = text.size() + 1;  // with its terminating NUL
     const int fd = memfd_create("morvane-keymap", MFD_CLOEXEC);
     if (fd < 0) return;
@@ -61,7 +76,7 @@ void WaylandInput::setCursorPos(int32_t x, int32_t y) {
     const Rect box = conn_.layout();
     if (box.width <= 0 || box.height <= 0) return;
     position_ = {std::clamp(x, 0, box.width - 1), std::clamp(y, 0, box.height - 1)};
-    zwlr_virtual_pointer_v1_motion_absolute(pointer_, now(), static_cast<uint32_t>(position_.x),
+    zwlr_virtual_pointer_v1_motion_absolute(pointer(), now(), static_cast<uint32_t>(position_.x),
                                             static_cast<uint32_t>(position_.y), static_cast<uint32_t>(box.width),
                                             static_cast<uint32_t>(box.height));
     zwlr_virtual_pointer_v1_frame(pointer_);
@@ -69,7 +84,7 @@ void WaylandInput::setCursorPos(int32_t x, int32_t y) {
 }
 
 void WaylandInput::button(uint32_t code, bool down) {
-    zwlr_virtual_pointer_v1_button(pointer_, now(), code,
+    zwlr_virtual_pointer_v1_button(pointer(), now(), code,
                                    down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer_);
     conn_.noteRequest();
@@ -94,20 +109,21 @@ uint32_t WaylandInput::keycodeForVk(uint8_t vk, uint8_t scan, uint32_t flags) {
     }
     // The key of the code's keysym (added to our map when the US map lacks
     // it), else the key of its scan code.
-    uint32_t code = keymap_.keyFor(x11::vkToKeysym(vk));
+    uint32_t code = keymap_->keyFor(x11::vkToKeysym(vk));
     if (!code) code = x11::scanToKeycode(scan | ((flags & KeyFlag::ExtendedKey) ? 0x8000u : 0u));
     if (code && !up) heldByVk_[vk] = code;
     return code;
 }
 
 void WaylandInput::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t) {
+    if (!makeKeyboard()) return;
     const uint32_t code = keycodeForVk(vk, scan, flags);
     if (code < 8) return;
-    if (keymap_.changed()) sendKeymap();
+    if (keymap_->changed()) sendKeymap();
     const bool down = !(flags & KeyFlag::KeyUp);
     zwp_virtual_keyboard_v1_key(keyboard_, now(), code - 8,
                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-    const Modifiers mods = keymap_.update(code, down);
+    const Modifiers mods = keymap_->update(code, down);
     if (!(mods == modifiers_)) {
         modifiers_ = mods;
         zwp_virtual_keyboard_v1_modifiers(keyboard_, mods.depressed, mods.latched, mods.locked, mods.group);

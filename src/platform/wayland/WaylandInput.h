@@ -1,9 +1,11 @@
 #pragma once
 // Desktop-mode input on Wayland: a virtual pointer moving in absolute
 // coordinates over the output layout, and a virtual keyboard with a map of our
-// own (WaylandKeymap). The compositor cannot tell where the pointer is, so the
-// position is the one we last moved it to.
+// own (WaylandKeymap), both made at their first use: building a keyboard map
+// costs more than the rest of a short run. The compositor cannot tell where the
+// pointer is, so the position is the one we last moved it to.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/Input.h"
@@ -17,7 +19,7 @@ namespace mrv::wl {
 
 class WaylandInput final : public Input {
 public:
-    WaylandInput(Connection& connection, WaylandKeymap& keymap);
+    explicit WaylandInput(Connection& connection) : conn_(connection) {}
     ~WaylandInput() override;
     WaylandInput(const WaylandInput&) = delete;
     WaylandInput& operator=(const WaylandInput&) = delete;
@@ -32,10 +34,13 @@ public:
 private:
     uint32_t keycodeForVk(uint8_t vk, uint8_t scan, uint32_t flags);
     void button(uint32_t code, bool down);
+    bool makeKeyboard();
+    zwlr_virtual_pointer_v1* pointer();
     void sendKeymap();
 
     Connection& conn_;
-    WaylandKeymap& keymap_;
+    std::unique_ptr<WaylandKeymap> keymap_;
+    bool keyboardFailed_ = false;
     zwlr_virtual_pointer_v1* pointer_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
     Point position_;

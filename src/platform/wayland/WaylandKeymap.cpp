@@ -55,8 +55,11 @@ WaylandKeymap::WaylandKeymap(std::string& error) {
     // Names of the free codes the US map knows: symbols are added under them.
     for (uint32_t code : free_)
         if (const char* name = xkb_keymap_key_get_name(base, code)) nameOf_[code] = name;
-    xkb_keymap_unref(base);
-    if (!compile()) error = "xkbcommon cannot compile the keyboard map";
+    // Until a key is added the map is the US one as it is (compiling costs as much as the rest of a short run).
+    keymap_ = base;
+    text_ = base_;
+    state_ = xkb_state_new(keymap_);
+    if (!state_) error = "xkbcommon cannot make a keyboard state";
 }
 
 WaylandKeymap::~WaylandKeymap() {
