@@ -24,10 +24,13 @@ done
 for tool in sway swaymsg grim wtype convert cmp; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps installs it)" >&2; exit 2; }
 done
-M=$(realpath "$MORVANE")
-PROBE=$(realpath "$PROBE")
 ROOT=$(mktemp -d)
 chmod 755 "$ROOT"
+# Copies the session's user can run wherever the build is (a build under /root is not).
+mkdir -m 755 "$ROOT/bin"
+install -m 755 "$MORVANE" "$PROBE" "$ROOT/bin/" || exit 2
+M=$ROOT/bin/$(basename "$MORVANE")
+PROBE=$ROOT/bin/$(basename "$PROBE")
 # shellcheck source=../lib/sway_session.sh
 source "$(dirname "$0")/../lib/sway_session.sh"
 trap 'stop_sway; rm -rf "$ROOT"' EXIT
