@@ -96,7 +96,7 @@ void onFailed(void* data, zwlr_screencopy_frame_v1*) {
 // Bound at version 1: the damage and the version 3 buffer events never come.
 const zwlr_screencopy_frame_v1_listener kFrameListener{onBuffer, onFlags, onReady, onFailed, nullptr, nullptr, nullptr};
 
-// 0x00RRGGBB words: XRGB/ARGB as they are, XBGR/ABGR with red and blue swapped.
+// 0x..RRGGBB words: XRGB/ARGB as they are, XBGR/ABGR with red and blue swapped.
 bool knownFormat(uint32_t format) {
     return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 ||
            format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
@@ -133,16 +133,14 @@ std::shared_ptr<WaylandCapture::Buffer> WaylandCapture::captureOutput(const Outp
         std::erase_if(buffers_, [&](auto& b) { return b.use_count() == 1 && b != f.made; });
     if (f.failed || !f.made) return nullptr;
     Buffer& b = *f.made;
-    // The unused byte made 0, red and blue put in their places, rows in order.
-    const bool swap = b.format == WL_SHM_FORMAT_XBGR8888 || b.format == WL_SHM_FORMAT_ABGR8888;
-    for (uint32_t y = 0; y < b.height; ++y) {
-        uint32_t* px = b.row(y);
-        if (swap)
+    // Red and blue put in their places, rows in order. The fourth byte is left
+    // as it came (an image's unused byte, which every reader masks off).
+    if (b.format == WL_SHM_FORMAT_XBGR8888 || b.format == WL_SHM_FORMAT_ABGR8888)
+        for (uint32_t y = 0; y < b.height; ++y) {
+            uint32_t* px = b.row(y);
             for (uint32_t x = 0; x < b.width; ++x)
-                px[x] = (px[x] & 0x00FF00u) | ((px[x] >> 16) & 0xFFu) | ((px[x] & 0xFFu) << 16);
-        else
-            for (uint32_t x = 0; x < b.width; ++x) px[x] &= 0xFFFFFFu;
-    }
+                px[x] = (px[x] & 0xFF00FF00u) | ((px[x] >> 16) & 0xFFu) | ((px[x] & 0xFFu) << 16);
+        }
     if (f.yInvert)
         for (uint32_t y = 0; y < b.height / 2; ++y) std::swap_ranges(b.row(y), b.row(y) + b.width, b.row(b.height - 1 - y));
     return f.made;
