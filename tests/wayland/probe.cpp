@@ -6,6 +6,7 @@
 //   button CODE pressed|released     (272 left, 273 right, as evdev numbers them)
 //   axis AXIS VALUE                  (0 vertical, 1 horizontal)
 //   keymap | focus                   the keyboard's map arrived, the window has the keys
+//   modifiers D L K G                the modifier state (depressed, latched, locked, group)
 //   key SYM TEXT pressed|released    the keysym's name and the UTF-8 text it types
 //   pointer | keyboard               the seat gave the probe a pointer, a keyboard
 // Usage: mrv_wayland_probe RRGGBB [--devices]
@@ -142,6 +143,7 @@ void keyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uin
 void keyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                        uint32_t group) {
     auto& p = *static_cast<Probe*>(data);
+    say("modifiers %u %u %u %u", depressed, latched, locked, group);
     if (p.state) xkb_state_update_mask(p.state, depressed, latched, locked, 0, 0, group);
 }
 void keyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}

@@ -110,15 +110,16 @@ keys() {
     probe 20C040
     mark
     # KEYSTRING presses virtual keys (letters without Shift); the keypad's 1 is
-    # no plain key of a US map and is added to ours.
-    script s.mvs 'KEYSTRING("Hi 1",0)' 'KEYPRESS(#ENTER)' 'KEYDOWN(#SHIFT)' 'KEYPRESS(65)' 'KEYUP(#SHIFT)' \
-        'KEYPRESS(97)' 'KEYPRESS(66)'
+    # no plain key of a US map and is added to ours while Shift is held, which
+    # still holds for the key after it.
+    script s.mvs 'KEYSTRING("Hi 1",0)' 'KEYPRESS(#ENTER)' 'KEYDOWN(#SHIFT)' 'KEYPRESS(65)' 'KEYPRESS(97)' \
+        'KEYPRESS(66)' 'KEYUP(#SHIFT)' 'KEYPRESS(67)'
     wplay 20 --play s.mvs
     want_rc 0
     settle
     want_events "$(events ' pressed$')" "$(printf '%s\n' 'key h h pressed' 'key i i pressed' 'key space   pressed' \
         'key 1 1 pressed' 'key Return - pressed' 'key Shift_L - pressed' 'key A A pressed' 'key KP_1 1 pressed' \
-        'key b b pressed')"
+        'key B B pressed' 'key c c pressed')"
     # Every key pressed is released again.
     [[ $(events ' pressed$' | wc -l) == $(events ' released$' | wc -l) ]] || die "presses and releases differ"
 }

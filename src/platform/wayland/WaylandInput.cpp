@@ -119,7 +119,17 @@ void WaylandInput::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_
     if (!makeKeyboard()) return;
     const uint32_t code = keycodeForVk(vk, scan, flags);
     if (code < 8) return;
-    if (keymap_->changed()) sendKeymap();
+    // A client starts afresh with a new map, modifiers included, and the
+    // compositor tells it the modifiers only when they change: those held
+    // (Shift down for the keys after) are let go and taken again.
+    if (keymap_->changed()) {
+        sendKeymap();
+        if (!(modifiers_ == Modifiers{})) {
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, modifiers_.group);
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, modifiers_.depressed, modifiers_.latched, modifiers_.locked,
+                                              modifiers_.group);
+        }
+    }
     const bool down = !(flags & KeyFlag::KeyUp);
     zwp_virtual_keyboard_v1_key(keyboard_, now(), code - 8,
                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
