@@ -116,9 +116,11 @@ constexpr Option kStopKey{"--stop-key", "KEY", "a key, as ctrl+alt+s or F12",
 
 // The desktop every mode that touches one plays on.
 constexpr Option kBackend{"--backend", "NAME", "x11 or wayland",
-                          "the desktop to use: x11 or wayland (otherwise [core] backend= of\n"
-                          "config.ini; else Wayland when the session's compositor offers\n"
-                          "virtual input and screen copies, as sway does, and X11 when not)",
+                          onPlatform("the desktop to use: x11 or wayland (otherwise [core] backend= of\n"
+                                     "config.ini; else Wayland when the session's compositor offers\n"
+                                     "virtual input and screen copies, as sway does, and X11 when not)",
+                                     "x11 or wayland, for a Linux build; this one has the Windows\n"
+                                     "desktop alone and plays there whatever NAME says"),
                           setBackend};
 
 const Option kPlayOptions[] = {
