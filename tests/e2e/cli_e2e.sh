@@ -210,6 +210,30 @@ check "--stop-key ctrl+F5 warns that Alt stops it" convention 0 \
     --play s.mvs --dry-run --stop-key ctrl+F5
 check "--stop-key ctrl+F13 and F12 give no warning" convention 0 '' --play s.mvs --dry-run --stop-key ctrl+shift+F13
 check "--stop-key F12 gives no warning" convention 0 '' --play s.mvs --dry-run --stop-key F12
+check "--backend names x11 or wayland alone" convention 2 "morvane: --backend takes x11 or wayland, not 'mir'" \
+    --play s.mvs --dry-run --backend mir
+check "--desktop takes no file" convention 2 'morvane: --desktop takes no file' --desktop s.mvs
+check "--desktop goes with --backend alone" convention 2 'morvane: --desktop takes only --backend' --desktop --play s.mvs
+
+# backend CONFIG WANTED ARG...: with config.ini's [core] backend=CONFIG and no
+# desktop at all, the run names the backend it tried: status 2 and WANTED.
+backend() {
+    local config=$1 wanted=$2
+    shift 2
+    script s.mvs 'MOVE(1,2)'
+    [[ -z $config ]] || printf '[core]\r\nbackend=%s\r\n' "$config" >config.ini
+    RC=0
+    env -u DISPLAY -u WAYLAND_DISPLAY MORVANE_HOME="$H" timeout -k 2 10 "$M" "$@" >out 2>err || RC=$?
+    want_rc 2
+    [[ $(cat err) == "$wanted" ]] || die "stderr: $(head -c 300 err)"
+}
+check "[core] backend=wayland is the backend a run tries" backend wayland \
+    'morvane: no Wayland compositor: WAYLAND_DISPLAY is not set; nothing was played (--dry-run shows what the script would do)' \
+    --play s.mvs
+check "--backend x11 overrides config.ini's backend" backend wayland 'morvane: no X display: DISPLAY is not set' \
+    --desktop --backend x11
+check "an unknown backend in config.ini is named" backend mir \
+    "morvane: unknown backend \"mir\" (x11 or wayland); nothing was recorded" --record r.mvs
 
 # full ARG...: the output goes to /dev/full: one line says so, status 1, and an
 # endless dry run ends.
