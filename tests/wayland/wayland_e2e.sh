@@ -215,5 +215,24 @@ two_outputs() {
 }
 check "with two outputs the screen is their layout, pixel for pixel as grim captures it" two_outputs
 
+# Very last, as it ends the session: the compositor going away ends a run that
+# moves (status 1 and one line), as a lost X display does.
+compositor_gone() {
+    script s.mvs 'LOGWRITE("started")' 'MOVE(10,10)' 'WAITMS(20)'
+    run sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$H/run.pid" env MORVANE_HOME="$H" timeout -k 2 30 "$M" \
+        --play s.mvs --repeat --stop-key F7 >"$H/out" 2>"$H/err" &
+    RUN=$!
+    for ((i = 0; i < 100; i++)); do
+        grep -q started "$H/log.txt" 2>/dev/null && break
+        sleep 0.1
+    done
+    stop_sway
+    wait "$RUN"
+    RC=$?
+    want_rc 1
+    [[ $(cat err) == 'morvane: the Wayland compositor closed the connection'* ]] || die "stderr: $(head -c 300 err)"
+}
+check "a run ends with status 1 when the compositor goes away" compositor_gone
+
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -1,5 +1,6 @@
 #include "platform/wayland/SwayHotkeys.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -115,8 +116,8 @@ std::unique_ptr<SwayHotkeys> SwayHotkeys::Open(std::string& error) {
 
 SwayHotkeys::~SwayHotkeys() {
     while (!bound_.empty()) unregisterHotkey(bound_.begin()->first);
-    if (commands_ >= 0) close(commands_);
-    if (events_ >= 0) close(events_);
+    for (int fd : {commands_, events_, quietWriter_})
+        if (fd >= 0) close(fd);
 }
 
 std::string SwayHotkeys::comboOf(uint32_t code) {
@@ -157,6 +158,16 @@ void SwayHotkeys::processPending() {
     for (;;) {
         const ssize_t n = recv(events_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) {
+            // Sway is gone. The descriptor the reader watches becomes a pipe
+            // that nothing writes to, so that it is not woken for ever.
+            int quiet[2];
+            if (pipe2(quiet, O_CLOEXEC) == 0) {
+                dup2(quiet[0], events_);
+                close(quiet[0]);
+                quietWriter_ = quiet[1];
+            }
+        }
         if (n <= 0) break;
         pending_.append(chunk, static_cast<size_t>(n));
     }

@@ -42,6 +42,7 @@ private:
 
     int commands_;
     int events_;
+    int quietWriter_ = -1;  // once sway is gone: the other end of what events_ became
     std::map<uint32_t, std::string> bound_;  // code -> combination
     std::string tag_;                         // "nop morvane-stop PID "
     std::string pending_;                     // bytes of events not yet complete

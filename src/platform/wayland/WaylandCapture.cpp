@@ -124,9 +124,8 @@ std::shared_ptr<WaylandCapture::Buffer> WaylandCapture::captureOutput(const Outp
     };
     zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(conn_.screencopy(), 0, output.output);
     zwlr_screencopy_frame_v1_add_listener(frame, &kFrameListener, &f);
-    wl_display_flush(conn_.display());
-    while (!f.done && !f.failed)
-        if (wl_display_dispatch(conn_.display()) < 0) f.failed = true;
+    conn_.flush();
+    while (!f.done && !f.failed) conn_.dispatch();
     zwlr_screencopy_frame_v1_destroy(frame);
     // Buffers of shapes that went away (an output changed) are not kept for ever.
     if (buffers_.size() > 2 * conn_.outputs().size() + 2)

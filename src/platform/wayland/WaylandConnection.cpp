@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,7 +101,7 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
     c->registry_ = wl_display_get_registry(display);
     wl_registry_add_listener(c->registry_, &kRegistryListener, c.get());
     // The globals, then what the outputs say of themselves.
-    if (!c->roundtrip() || !c->roundtrip()) {
+    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
         error = "the Wayland compositor closed the connection";
         return nullptr;
     }
@@ -176,28 +177,41 @@ Rect Connection::layout() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Connection::flush() {
+void Connection::flush() {
     unflushed_ = 0;
     pollfd p{wl_display_get_fd(display_), POLLOUT, 0};
     while (wl_display_flush(display_) < 0) {
-        if (errno != EAGAIN) return false;
+        if (errno != EAGAIN) lost();
         p.events = POLLOUT;
-        if (poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+        if (poll(&p, 1, -1) < 0 && errno != EINTR) lost();
     }
     // Read what arrived, without waiting for more.
-    if (wl_display_prepare_read(display_) != 0) return wl_display_dispatch_pending(display_) >= 0;
-    p.events = POLLIN;
-    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        if (wl_display_read_events(display_) < 0) return false;
-    } else {
-        wl_display_cancel_read(display_);
+    if (wl_display_prepare_read(display_) == 0) {
+        p.events = POLLIN;
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            if (wl_display_read_events(display_) < 0) lost();
+        } else {
+            wl_display_cancel_read(display_);
+        }
     }
-    return wl_display_dispatch_pending(display_) >= 0;
+    if (wl_display_dispatch_pending(display_) < 0) lost();
 }
 
-bool Connection::roundtrip() {
+void Connection::roundtrip() {
     unflushed_ = 0;
-    return wl_display_roundtrip(display_) >= 0;
+    if (wl_display_roundtrip(display_) < 0) lost();
+}
+
+void Connection::dispatch() {
+    if (wl_display_dispatch(display_) < 0) lost();
+}
+
+void Connection::lost() {
+    // As Xlib does when its display goes: nothing more can be done on this desktop.
+    std::fprintf(stderr, "morvane: the Wayland compositor closed the connection (%s)\n",
+                 std::strerror(wl_display_get_error(display_)));
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace mrv::wl

@@ -60,10 +60,13 @@ public:
 
     // Sends what was asked so far, waiting while the compositor's socket is
     // full, and handles what the compositor sent meanwhile (output changes).
-    // False once the connection is lost.
-    bool flush();
+    // These three end the process (status 1, a line on standard error) once the
+    // compositor is gone, as Xlib does when the X display goes.
+    void flush();
     // Sends, then waits until the compositor has answered everything sent before.
-    bool roundtrip();
+    void roundtrip();
+    // Waits for events and handles them.
+    void dispatch();
     // Counts a request; every so many the connection is flushed, so that a long
     // burst of input never overfills its buffer.
     void noteRequest() {
@@ -77,6 +80,7 @@ public:
 
 private:
     explicit Connection(wl_display* display);
+    [[noreturn]] void lost();
 
     wl_display* display_;
     wl_registry* registry_ = nullptr;
