@@ -206,9 +206,12 @@ struct Run {
 
     // The stop combination, when the run has one: --stop-key, else config.ini's.
     uint32_t stopCode() const { return o.dryRun ? 0 : PlayerStopCode(o.stopKey, ReadHotkeyKeyNames(ini)); }
-    // The backend asked for: --backend, else config.ini's [core] backend=.
-    std::string backend() const { return !o.backend.empty() ? o.backend : ini.readString("core", "backend", ""); }
 };
+
+// The backend asked for: --backend, else config.ini's [core] backend=.
+std::string backendAskedFor(const PlayerOptions& o, const IniFile& ini) {
+    return !o.backend.empty() ? o.backend : ini.readString("core", "backend", "");
+}
 
 // What the run asks of the desktop that it cannot give: a line saying so
 // (the run is refused), or empty.
@@ -289,7 +292,7 @@ int RunPlayer(const PlayerOptions& o, Output& out, std::ostream& err) {
 #endif
     DesktopOptions options;
     options.globalHotkeys = run.stopCode() != 0;  // no hotkey connection without a stop combination
-    options.backend = run.backend();
+    options.backend = backendAskedFor(o, run.ini);
 #ifndef _WIN32
     if (!o.dryRun) options.playSound = [&sounds](const std::string& path) { sounds.play(path); };
 #endif
@@ -320,7 +323,7 @@ int RunDesktopReport(const PlayerOptions& o, std::ostream& out, std::ostream& er
     IniFile ini(paths.config + "config.ini");
     ini.load();
     DesktopOptions options;  // with the hotkeys, to tell whether they can be had
-    options.backend = !o.backend.empty() ? o.backend : ini.readString("core", "backend", "");
+    options.backend = backendAskedFor(o, ini);
     std::string why;
     std::unique_ptr<DesktopBackend> backend = OpenDesktop(std::move(options), why);
     if (!backend) {
