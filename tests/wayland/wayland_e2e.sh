@@ -215,6 +215,20 @@ two_outputs() {
 }
 check "with two outputs the screen is their layout, pixel for pixel as grim captures it" two_outputs
 
+# A scaled output cannot be copied pixel for pixel: its part reads black, and the
+# run says so once however many captures it makes.
+scaled_output() {
+    run swaymsg output HEADLESS-2 scale 2 >/dev/null || die "sway did not scale the output"
+    script s.mvs 'GETSCREEN' 'GETSCREEN' 'IF_PIXEL(1290,110,000000)' 'IF_PIXEL(1599,339,000000)' \
+        'IF_PIXEL(10,10,3366CC)' 'LOGWRITE("black")' 'END_IF' 'END_IF' 'END_IF'
+    wplay 20 --play s.mvs
+    want_rc 0
+    grep -q black log.txt || die "the scaled output's part is not black, or the layout is not 1600 wide"
+    [[ $(cat err) == 'morvane: output HEADLESS-2 is scaled: its part of the screen reads black'* &&
+        $(wc -l <err) == 1 ]] || die "stderr: $(head -c 300 err)"
+}
+check "a scaled output's part of the screen reads black, and the run says so once" scaled_output
+
 # Very last, as it ends the session: the compositor going away ends a run that
 # moves (status 1 and one line), as a lost X display does.
 compositor_gone() {
