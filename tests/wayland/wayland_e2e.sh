@@ -125,6 +125,19 @@ keys() {
 }
 check "KEYSTRING, KEYPRESS and Shift held by KEYDOWN type into the focused window" keys
 
+# As on X11 and Windows, KEYSTRING presses each byte as a virtual key: the
+# Windows-1251 bytes of "При" name no key and type nothing, and the run goes on.
+no_key() {
+    probe 20C040
+    mark
+    script s.mvs "$(printf 'KEYSTRING("\xcf\xf0\xe8",0)')" 'KEYPRESS(207)' 'KEYPRESS(255)' 'KEYPRESS(0)' 'KEYPRESS(90)'
+    wplay 20 --play s.mvs
+    want_rc 0
+    settle
+    want_events "$(events ' pressed$')" 'key z z pressed'
+}
+check "key codes without a key type nothing and do not stop the run" no_key
+
 screen() {
     probe 20C040
     script s.mvs 'GETSCREEN' 'IF_PIXEL(640,400,20C040)' 'LOGWRITE("probe seen")' 'END_IF' \
