@@ -90,8 +90,11 @@ desktop_report() {
     want_rc 0
     grep -qx 'backend: wayland' "$H/out" || die "report: $(head -c 300 "$H/out")"
     grep -q '^window mode: no (' "$H/out" || die "report: $(head -c 300 "$H/out")"
+    # On sway its IPC tells the windows and takes the stop key.
+    grep -qx 'window under the pointer: yes' "$H/out" || die "report: $(head -c 400 "$H/out")"
+    grep -qx 'global hotkeys: yes' "$H/out" || die "report: $(head -c 400 "$H/out")"
 }
-check "--desktop picks Wayland in a sway session and says what it cannot do" desktop_report
+check "--desktop picks Wayland in a sway session and says what it can and cannot do" desktop_report
 
 pointer() {
     probe 20C040

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/HotkeyService.h"
+#include "platform/wayland/SwayIpc.h"
 
 namespace mrv::wl {
 
@@ -29,23 +30,22 @@ public:
     bool registerHotkey(uint32_t code) override;
     void unregisterHotkey(uint32_t code) override;
     void setPressedHandler(Pressed handler) override { handler_ = std::move(handler); }
-    int eventFd() const override { return events_; }
+    int eventFd() const override { return events_->fd(); }
     void processPending() override;
 
     // The combination as sway writes it ("Ctrl+Mod1+s"); empty when the code has no key.
     static std::string comboOf(uint32_t code);
 
 private:
-    SwayHotkeys(int commands, int events) : commands_(commands), events_(events) {}
+    SwayHotkeys(std::unique_ptr<SwayIpc> commands, std::unique_ptr<SwayIpc> events);
     // Runs a sway command; true when sway says it succeeded.
     bool command(const std::string& text);
 
-    int commands_;
-    int events_;
-    int quietWriter_ = -1;  // once sway is gone: the other end of what events_ became
+    std::unique_ptr<SwayIpc> commands_;
+    std::unique_ptr<SwayIpc> events_;       // subscribed to binding events
+    int quietWriter_ = -1;                    // once sway is gone: the other end of what events_ became
     std::map<uint32_t, std::string> bound_;  // code -> combination
-    std::string tag_;                         // "nop morvane-stop PID "
-    std::string pending_;                     // bytes of events not yet complete
+    const std::string tag_;                   // "nop morvane-stop PID "
     Pressed handler_;
 };
 

@@ -1,7 +1,12 @@
 #include "platform/wayland/WaylandDesktop.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "platform/posix/PosixSystem.h"
 #include "platform/wayland/SwayHotkeys.h"
+#include "platform/wayland/SwayIpc.h"
+#include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WaylandCapture.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandInput.h"
@@ -10,7 +15,7 @@ namespace mrv {
 namespace {
 
 // A Wayland client cannot address another client's window: no window mode,
-// no window under a point. Every message goes nowhere.
+// and, without sway's IPC, no window under a point. Every message goes nowhere.
 class NoWindows final : public WindowControl {
 public:
     bool postMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return false; }
@@ -19,6 +24,52 @@ public:
     uint32_t windowProcessId(WindowHandle) override { return 0; }
     std::string processExePath(uint32_t pid) override { return ReadProcessExePath(pid); }
     bool screenToClient(WindowHandle, Point&) override { return false; }
+};
+
+// On sway, what its IPC tells of the windows it shows: which lies under a
+// point, whose it is, where its area begins. Handles are sway's container ids.
+// Messages still go nowhere.
+class SwayWindows final : public WindowControl {
+public:
+    SwayWindows(std::unique_ptr<wl::SwayIpc> ipc, wl::Connection& connection)
+        : ipc_(std::move(ipc)), conn_(connection) {}
+    bool postMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return false; }
+    intptr_t sendMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
+    WindowHandle windowFromPoint(Point p) override {
+        const std::vector<wl::SwayView> all = views();
+        const wl::Rect box = conn_.layout();
+        const wl::SwayView* v = wl::ViewAt(all, {p.x + box.x, p.y + box.y});
+        return v ? static_cast<WindowHandle>(v->id) : 0;
+    }
+    uint32_t windowProcessId(WindowHandle hwnd) override {
+        const wl::SwayView* v = find(hwnd);
+        return v ? v->pid : 0;
+    }
+    std::string processExePath(uint32_t pid) override { return ReadProcessExePath(pid); }
+    bool screenToClient(WindowHandle hwnd, Point& p) override {
+        const wl::SwayView* v = find(hwnd);
+        if (!v) return false;
+        const wl::Rect box = conn_.layout();
+        p = {p.x + box.x - v->content.x, p.y + box.y - v->content.y};
+        return true;
+    }
+
+private:
+    std::vector<wl::SwayView> views() {
+        std::string tree;
+        return ipc_->request(wl::SwayIpc::kGetTree, "", tree) ? wl::ShownViews(tree) : std::vector<wl::SwayView>{};
+    }
+    // The view of a handle, as sway shows it now (kept until the next call).
+    const wl::SwayView* find(WindowHandle hwnd) {
+        found_ = views();
+        for (const auto& v : found_)
+            if (static_cast<WindowHandle>(v.id) == hwnd) return &v;
+        return nullptr;
+    }
+
+    std::unique_ptr<wl::SwayIpc> ipc_;
+    wl::Connection& conn_;
+    std::vector<wl::SwayView> found_;
 };
 
 // No protocol shows a client the input other clients get: nothing to record with.
@@ -44,9 +95,15 @@ private:
 class WaylandDesktop final : public DesktopBackend {
 public:
     explicit WaylandDesktop(std::unique_ptr<wl::Connection> connection)
-        : connection_(std::move(connection)), input_(*connection_), capture_(*connection_), system_(*connection_) {}
+        : connection_(std::move(connection)), input_(*connection_), capture_(*connection_), system_(*connection_) {
+        if (auto ipc = wl::SwayIpc::Open(std::getenv("SWAYSOCK")))
+            swayWindows_ = std::make_unique<SwayWindows>(std::move(ipc), *connection_);
+    }
 
-    Desktop desktop() override { return {input_, windows_, capture_, system_, hooks_, hotkeys_.get()}; }
+    Desktop desktop() override {
+        WindowControl& windows = swayWindows_ ? static_cast<WindowControl&>(*swayWindows_) : noWindows_;
+        return {input_, windows, capture_, system_, hooks_, hotkeys_.get()};
+    }
     std::string name() const override { return "wayland"; }
     std::string lacks(Capability c) const override {
         switch (c) {
@@ -54,7 +111,8 @@ public:
         case Capability::Recording: return "Wayland shows no program the input that other programs receive";
         case Capability::PointerPosition:
             return "the compositor does not tell where the pointer is: it reads where the script last moved it";
-        case Capability::WindowQueries: return "the compositor does not tell which window lies under a point";
+        case Capability::WindowQueries:
+            return swayWindows_ ? "" : "the compositor does not tell which window lies under a point (sway's IPC does)";
         case Capability::GlobalHotkeys:
             return hotkeys_ ? "" : "the compositor offers no global keys to a program (sway's IPC does: " + hotkeysWhy_ + ")";
         }
@@ -70,7 +128,8 @@ private:
     // Declared in the order they are made; the connection closes last.
     std::unique_ptr<wl::Connection> connection_;
     wl::WaylandInput input_;
-    NoWindows windows_;
+    NoWindows noWindows_;
+    std::unique_ptr<SwayWindows> swayWindows_;  // in a sway session
     wl::WaylandCapture capture_;
     WaylandSystem system_;
     NoHooks hooks_;

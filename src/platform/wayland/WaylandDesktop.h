@@ -3,9 +3,9 @@
 // labwc, Wayfire): virtual pointer and keyboard for input, screencopy for the
 // screen. What Wayland gives no client (posting input to a window without the
 // focus, seeing other programs' input, where the pointer is) is not faked:
-// DesktopBackend::lacks names it. Global hotkeys are sway's key bindings,
-// through its IPC (SwayHotkeys), where the session is sway's. No Wayland header
-// is included here.
+// DesktopBackend::lacks names it. Where the session is sway's, its IPC gives
+// the global hotkeys (key bindings, SwayHotkeys) and the window under a point
+// (its tree, SwayTree). No Wayland header is included here.
 #include <functional>
 #include <memory>
 #include <string>

@@ -63,6 +63,8 @@ add_library(morvane_wayland STATIC
   platform/wayland/WaylandConnection.cpp
   platform/wayland/WaylandInput.cpp
   platform/wayland/WaylandCapture.cpp
+  platform/wayland/SwayIpc.cpp
+  platform/wayland/SwayTree.cpp
   platform/wayland/SwayHotkeys.cpp
   platform/wayland/WaylandDesktop.cpp
 )
