@@ -45,8 +45,11 @@ source "$(dirname "$0")/../lib/harness.sh"
 
 before_check() { [[ -z $SWAY_USER ]] || chown "$SWAY_USER" "$H"; }
 after_check() {
-    [[ -f $H/probe.pid ]] && kill "$(cat "$H/probe.pid")" 2>/dev/null
-    sleep 0.2  # the window goes before the next check's takes the focus
+    [[ -f $H/probe.pid ]] || return 0
+    local pid
+    pid=$(cat "$H/probe.pid")
+    kill "$pid" 2>/dev/null
+    for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 }
 
 # probe RRGGBB: starts a probe with the seat's devices, filling the output, and
@@ -74,15 +77,17 @@ mark() { echo mark >>"$H/probe.out"; }
 want_events() {
     [[ "$1" == "$2" ]] || die "events: $(echo "$1" | tr '\n' '|') wanted $(echo "$2" | tr '\n' '|')"
 }
-# settle: waits until the probe has printed what it was sent (a line that stays the last for a moment).
+# settle: waits until the probe has printed everything the run sent it. Every
+# script below ends with MOVE(8,8) and MOVE(7,7) (two, as a move to where the
+# pointer is already makes no event): the compositor hands a client's events on
+# in the order they were sent, and the program waits for the compositor before
+# it exits, so the probe's "motion 7 7" comes last.
 settle() {
-    local last="" now
-    for ((i = 0; i < 50; i++)); do
-        now=$(wc -l <"$H/probe.out")
-        [[ $now == "$last" ]] && return 0
-        last=$now
+    for ((i = 0; i < 100; i++)); do
+        sed -n '/^mark$/,$p' "$H/probe.out" | grep -qx 'motion 7 7' && return 0
         sleep 0.1
     done
+    die "the probe did not get the run's last move: $(tail -c 300 "$H/probe.out")"
 }
 
 desktop_report() {
@@ -99,13 +104,14 @@ check "--desktop picks Wayland in a sway session and says what it can and cannot
 pointer() {
     probe 20C040
     mark
-    script s.mvs 'MOVE(300,200)' 'LCLICK(400,300)' 'RCLICK(1279,799)' 'LDOWN(10,20)' 'MOVE(50,60)' 'LUP(50,60)'
+    script s.mvs 'MOVE(300,200)' 'LCLICK(400,300)' 'RCLICK(1279,799)' 'LDOWN(10,20)' 'MOVE(50,60)' 'LUP(50,60)' \
+        'MOVE(8,8)' 'MOVE(7,7)'
     wplay 20 --play s.mvs
     want_rc 0
     settle
     want_events "$(events '^(motion|button)')" "$(printf '%s\n' 'motion 300 200' 'motion 400 300' \
         'button 272 pressed' 'button 272 released' 'motion 1279 799' 'button 273 pressed' 'button 273 released' \
-        'motion 10 20' 'button 272 pressed' 'motion 50 60' 'button 272 released')"
+        'motion 10 20' 'button 272 pressed' 'motion 50 60' 'button 272 released' 'motion 8 8' 'motion 7 7')"
 }
 check "MOVE, clicks and a drag reach the window under the pointer at the script's points" pointer
 
@@ -116,7 +122,7 @@ keys() {
     # no plain key of a US map and is added to ours while Shift is held, which
     # still holds for the key after it.
     script s.mvs 'KEYSTRING("Hi 1",0)' 'KEYPRESS(#ENTER)' 'KEYDOWN(#SHIFT)' 'KEYPRESS(65)' 'KEYPRESS(97)' \
-        'KEYPRESS(66)' 'KEYUP(#SHIFT)' 'KEYPRESS(67)'
+        'KEYPRESS(66)' 'KEYUP(#SHIFT)' 'KEYPRESS(67)' 'MOVE(8,8)' 'MOVE(7,7)'
     wplay 20 --play s.mvs
     want_rc 0
     settle
@@ -133,7 +139,8 @@ check "KEYSTRING, KEYPRESS and Shift held by KEYDOWN type into the focused windo
 no_key() {
     probe 20C040
     mark
-    script s.mvs "$(printf 'KEYSTRING("\xcf\xf0\xe8",0)')" 'KEYPRESS(207)' 'KEYPRESS(255)' 'KEYPRESS(0)' 'KEYPRESS(90)'
+    script s.mvs "$(printf 'KEYSTRING("\xcf\xf0\xe8",0)')" 'KEYPRESS(207)' 'KEYPRESS(255)' 'KEYPRESS(0)' 'KEYPRESS(90)' \
+        'MOVE(8,8)' 'MOVE(7,7)'
     wplay 20 --play s.mvs
     want_rc 0
     settle
@@ -144,11 +151,11 @@ check "key codes without a key type nothing and do not stop the run" no_key
 screen() {
     probe 20C040
     script s.mvs 'GETSCREEN' 'IF_PIXEL(640,400,20C040)' 'LOGWRITE("probe seen")' 'END_IF' \
-        'IF_NOT_PIXEL(0,0,20C040)' 'LOGWRITE("wrong colour")' 'END_IF' 'SCREENSHOT'
+        'IF_NOT_PIXEL(1000,700,20C040)' 'LOGWRITE("wrong colour")' 'END_IF' 'SCREENSHOT'
     wplay 20 --play s.mvs
     want_rc 0
     grep -q 'probe seen' log.txt || die "IF_PIXEL did not see the probe's colour: $(tail -c 200 log.txt)"
-    ! grep -q 'wrong colour' log.txt || die "IF_NOT_PIXEL saw another colour at 0,0"
+    ! grep -q 'wrong colour' log.txt || die "IF_NOT_PIXEL saw another colour at 1000,700"
     run grim -t ppm "$H/grim.ppm" || die "grim failed"
     convert screens/shot1.bmp -depth 8 rgb:ours.rgb && convert grim.ppm -depth 8 rgb:grim.rgb || die "convert failed"
     [[ $(stat -c %s ours.rgb) == $((1280 * 800 * 3)) ]] || die "the screenshot is not 1280x800"
@@ -209,7 +216,9 @@ check "a run ended by SIGTERM unbinds its stop key too" stop_signal
 
 # Last, as it changes the layout: a second output (sway creates it on request),
 # right of the first and lower down. The screen is the rectangle around both;
-# where neither output lies reads black, in grim's capture as in ours.
+# where neither output lies reads black, in grim's capture as in ours. (The
+# pointer, drawn into the output's image by a headless sway, is at 7,7: the
+# pixel tests look elsewhere.)
 two_outputs() {
     probe 20C040
     run swaymsg create_output >/dev/null || die "sway made no second output"
@@ -220,7 +229,7 @@ two_outputs() {
         sleep 0.1
     done
     script s.mvs 'GETSCREEN' 'IF_PIXEL(1280,100,CC6633)' 'IF_PIXEL(1919,579,CC6633)' 'IF_PIXEL(1300,50,000000)' \
-        'IF_PIXEL(10,10,20C040)' 'LOGWRITE("both outputs")' 'END_IF' 'END_IF' 'END_IF' 'END_IF' 'SCREENSHOT'
+        'IF_PIXEL(640,400,20C040)' 'LOGWRITE("both outputs")' 'END_IF' 'END_IF' 'END_IF' 'END_IF' 'SCREENSHOT'
     wplay 20 --play s.mvs
     want_rc 0
     grep -q 'both outputs' log.txt || die "the pixel tests did not find both outputs where they lie"
@@ -236,7 +245,7 @@ check "with two outputs the screen is their layout, pixel for pixel as grim capt
 scaled_output() {
     run swaymsg output HEADLESS-2 scale 2 >/dev/null || die "sway did not scale the output"
     script s.mvs 'GETSCREEN' 'GETSCREEN' 'IF_PIXEL(1290,110,000000)' 'IF_PIXEL(1599,339,000000)' \
-        'IF_PIXEL(10,10,3366CC)' 'LOGWRITE("black")' 'END_IF' 'END_IF' 'END_IF'
+        'IF_PIXEL(640,400,3366CC)' 'LOGWRITE("black")' 'END_IF' 'END_IF' 'END_IF'
     wplay 20 --play s.mvs
     want_rc 0
     grep -q black log.txt || die "the scaled output's part is not black, or the layout is not 1600 wide"
