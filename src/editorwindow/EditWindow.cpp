@@ -277,6 +277,12 @@ void EditWindow::configureText() {
         txtMacro_->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
     };
     fitGutter();
+    // QScintilla answers every caret move by counting the columns from the
+    // start of the caret's line, only to emit cursorPositionChanged, which
+    // nothing here uses (nor does it match braces, the other thing that slot
+    // does, when brace matching is off): on a line of a megabyte that was a
+    // tenth of the time of every key typed at its end.
+    QObject::disconnect(txtMacro_, SIGNAL(SCN_UPDATEUI(int)), txtMacro_, SLOT(handleUpdateUI(int)));
     connect(txtMacro_, &QsciScintilla::SCN_UPDATEUI, this, [fitGutter](int updated) {
         if (updated & QsciScintilla::SC_UPDATE_CONTENT) fitGutter();
     });
