@@ -277,6 +277,12 @@ void EditWindow::configureText() {
         txtMacro_->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
     };
     fitGutter();
+    // QScintilla answers every caret move by counting the columns from the
+    // start of the caret's line, only to emit cursorPositionChanged, which
+    // nothing here uses (nor does it match braces, the other thing that slot
+    // does, when brace matching is off): on a line of a megabyte that was a
+    // tenth of the time of every key typed at its end.
+    QObject::disconnect(txtMacro_, SIGNAL(SCN_UPDATEUI(int)), txtMacro_, SLOT(handleUpdateUI(int)));
     connect(txtMacro_, &QsciScintilla::SCN_UPDATEUI, this, [fitGutter](int updated) {
         if (updated & QsciScintilla::SC_UPDATE_CONTENT) fitGutter();
     });
@@ -654,11 +660,12 @@ std::string EditWindow::lineBeforeCaret() const {
     const long pos = t.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
     const long line = t.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
     const long start = t.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    std::string text(static_cast<size_t>(pos - start), '\0');
-    for (long p = start; p < pos; ++p)
-        text[static_cast<size_t>(p - start)] =
-            static_cast<char>(t.SendScintilla(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p)));
-    return text;
+    if (pos <= start) return {};
+    // One copy of the line's bytes, not a call per character: on a line of a
+    // megabyte that was a million calls for every key typed at its end.
+    const auto* bytes = reinterpret_cast<const char*>(
+        t.SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), pos - start));
+    return std::string(bytes, static_cast<size_t>(pos - start));
 }
 
 bool EditWindow::completionActive() const { return txtMacro_->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0; }

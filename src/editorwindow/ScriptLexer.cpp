@@ -65,8 +65,9 @@ void ScriptLexer::styleText(int start, int end) {
     styles.assign(text.size(), static_cast<char>(Plain));
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t eol = text.find_first_of("\r\n", pos);
-        if (eol == std::string_view::npos) eol = text.size();
+        // A plain scan: find_first_of asks memchr about the set for every byte.
+        size_t eol = pos;
+        while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r') ++eol;
         size_t next = eol;
         if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
         tokens.clear();

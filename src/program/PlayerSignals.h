@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -50,7 +51,9 @@ private:
 void BlockStopSignals();
 
 // A thread that calls onStop for every SIGINT or SIGTERM until destroyed.
-// The signals must be blocked (BlockStopSignals) before it starts.
+// The signals must be blocked (BlockStopSignals) before it starts. The
+// destructor does not wait for the thread: once it returns, onStop is never
+// called again, and the thread ends by itself soon after.
 class StopSignalWatcher {
 public:
     explicit StopSignalWatcher(std::function<void()> onStop);
@@ -58,8 +61,10 @@ public:
     StopSignalWatcher(const StopSignalWatcher&) = delete;
     StopSignalWatcher& operator=(const StopSignalWatcher&) = delete;
 
+    struct Shared;  // what the thread keeps after the watcher is gone
+
 private:
-    std::atomic<bool> stopping_{false};
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 

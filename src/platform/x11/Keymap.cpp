@@ -9,7 +9,7 @@
 
 namespace mrv::x11 {
 
-Keymap::Keymap(Connection& connection) : conn_(connection) { load(); }
+Keymap::Keymap(Connection& connection) : conn_(connection) {}
 
 Keymap::~Keymap() {
     // Keys left bound for characters the keymap lacked get their empty keys
@@ -41,12 +41,13 @@ void Keymap::pumpEvents() {
         if (conn_.noteRootEvent(ev)) continue;
         if (ev.type == MappingNotify && ev.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&ev.xmapping);
-            load();
+            if (loaded_) load();
         }
     }
 }
 
 void Keymap::load() {
+    loaded_ = true;
     Display* dpy = conn_.display();
     XDisplayKeycodes(dpy, &minCode_, &maxCode_);
     int count = maxCode_ - minCode_ + 1;
@@ -118,6 +119,7 @@ KeyCodeValue Keymap::bindSpare(KeySymbol sym) {
 
 KeyChoice Keymap::keyFor(KeySymbol sym, bool allowSpare) {
     if (sym == NoSymbol) return {};
+    ensureLoaded();
     auto it = keyOfSym_.find(sym);
     if (it != keyOfSym_.end()) {
         for (auto& [code, bound] : boundSpare_)

@@ -37,10 +37,21 @@ public:
     // ConfigureNotify) at most every 50 ms, reloading the map when it changed.
     void pumpEvents();
 
-    int minCode() const { return minCode_; }
-    int maxCode() const { return maxCode_; }
+    int minCode() {
+        ensureLoaded();
+        return minCode_;
+    }
+    int maxCode() {
+        ensureLoaded();
+        return maxCode_;
+    }
 
 private:
+    // The map is read when a key is first needed: a script that only moves and
+    // clicks never waits for it.
+    void ensureLoaded() {
+        if (!loaded_) load();
+    }
     void load();
     KeyCodeValue bindSpare(KeySymbol sym);
 
@@ -52,6 +63,7 @@ private:
     std::chrono::steady_clock::time_point lastSpareUse_{};
     unsigned shiftMask_ = 1, modeSwitchMask_ = 0;  // ShiftMask is bit 0
     std::chrono::steady_clock::time_point lastPump_{};
+    bool loaded_ = false;
 };
 
 }  // namespace mrv::x11
