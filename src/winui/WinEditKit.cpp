@@ -19,7 +19,32 @@ std::string Utf8(const std::wstring& utf16) { return win::Narrow(utf16); }
 HFONT MakeFont(const wchar_t* face, int pointSize, bool bold) {
     return CreateFontW(-MulDiv(pointSize, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       FIXED_PITCH | FF_MODERN, face);
+                       FIXED_PITCH | FF_MODERN, FixedFace(face));
+}
+
+const wchar_t* FixedFace(const wchar_t* face) {
+    HDC dc = GetDC(nullptr);
+    const auto installed = [dc](const wchar_t* name) {
+        LOGFONTW wanted{};
+        wanted.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(wanted.lfFaceName, name, LF_FACESIZE - 1);
+        bool found = false;
+        EnumFontFamiliesExW(
+            dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM l) -> int {
+                *reinterpret_cast<bool*>(l) = true;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&found), 0);
+        return found;
+    };
+    const wchar_t* chosen = L"Courier";
+    for (const wchar_t* name : {face, L"Courier New", L"Consolas"})
+        if (installed(name)) {
+            chosen = name;
+            break;
+        }
+    ReleaseDC(nullptr, dc);
+    return chosen;
 }
 
 HWND MakeButton(HWND parent, int id, const std::wstring& text, RECT r, Glyph glyph) {

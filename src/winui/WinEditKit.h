@@ -16,6 +16,8 @@ std::string Utf8(const std::wstring& utf16);
 
 // A font by face name and point size (96 dpi: a point is 4/3 pixels).
 HFONT MakeFont(const wchar_t* face, int pointSize, bool bold = false);
+// `face` when installed, else the first fixed-width face of Courier New, Consolas, Courier.
+const wchar_t* FixedFace(const wchar_t* face);
 
 // The pictures the picture buttons show, drawn with GDI so that no image files are needed.
 enum class Glyph { None, Open, Save, Undo, Redo, Reset, Plus, Cross, Error, Warning };

@@ -346,7 +346,7 @@ void WinEditWindow::Impl::buildText() {
     format.yHeight = 200;  // 10 points in twips
     format.crTextColor = RGB(0, 0, 0);
     format.bCharSet = DEFAULT_CHARSET;
-    wcscpy(format.szFaceName, L"Lucida Console");
+    wcscpy(format.szFaceName, kit::FixedFace(L"Lucida Console"));
     SendMessageW(edit_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
     SendMessageW(edit_, EM_SETEVENTMASK, 0, ENM_CHANGE);
     SetWindowSubclass(edit_, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
