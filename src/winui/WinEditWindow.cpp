@@ -12,7 +12,9 @@
 
 #include "core/SafeFile.h"
 #include "core/ScriptFile.h"
+#include "editor/EditHistory.h"
 #include "editor/EditorText.h"
+#include "editor/LineEndStates.h"
 #include "editor/ScriptTemplates.h"
 #include "editor/ScriptTokenizer.h"
 #include "platform/Cp1251.h"
@@ -106,13 +108,6 @@ std::string LineBytes(std::wstring_view line, std::vector<size_t>& unitOf) {
     return bytes;
 }
 
-// One edit of the text: at `pos`, `removed` gave way to `inserted`.
-struct TextEdit {
-    LONG pos = 0;
-    std::wstring removed;
-    std::wstring inserted;
-};
-
 class WinEditorFileDialogs : public editor::EditorFileDialogs {
 public:
     explicit WinEditorFileDialogs(HWND owner) : owner_(owner) {}
@@ -152,8 +147,8 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     // The handlers.
     void cmdApplyMacrosClick();
     void cmdResetMacrosClick() { setScriptText(host_.scriptSource(), false); }
-    void cmdUndoClick() { replay(undo_, redo_, true); }
-    void cmdRedoClick() { replay(redo_, undo_, false); }
+    void cmdUndoClick() { replay(true); }
+    void cmdRedoClick() { replay(false); }
     void SpeedButton3Click();
     void SpeedButton4Click();
     void Timer1Timer();
@@ -165,12 +160,12 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     std::wstring readText() const;
     void sync();  // takes in what changed since the last call: history, colours, gutter, check
     void restyle(size_t first, size_t last);
+    LineState styleLine(size_t line, LineState start);
     size_t lineOf(LONG pos) const;
     LONG caret() const;
     void select(LONG from, LONG to) const;
     void replace(LONG from, LONG to, const std::wstring& text);
-    void record(TextEdit edit);
-    void replay(std::vector<TextEdit>& from, std::vector<TextEdit>& to, bool undo);
+    void replay(bool undo);
     std::vector<std::string> scriptText() const;
     void setScriptText(const std::vector<std::string>& lines, bool keepHistory);
     void insertTemplate(const std::vector<std::string>& lines);
@@ -230,10 +225,8 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
 
     std::wstring text_;                // the control's text as last taken in; paragraphs end with '\r'
     std::vector<LONG> lineStarts_{0};  // where each line of text_ starts
-    std::vector<uint8_t> lineEnds_{0}; // each line's LineState at its end; kUnstyled before its first styling
-    static constexpr uint8_t kUnstyled = 0xFF;
-    std::vector<TextEdit> undo_, redo_;
-    bool typing_ = false;     // the last undo step is typing that the next typed character joins
+    editor::LineEndStates lineEnds_;
+    editor::EditHistory history_;
     bool replaying_ = false;  // an undo, a redo or a replacement without history is under way
     bool swallowChar_ = false;  // the character of a key taken at its key-down
     bool oneBlankLine_ = false; // as in the Qt editor: an empty text set as one empty line
@@ -248,6 +241,8 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     bool checkAgain_ = false;
     std::thread checkThread_;
     std::vector<Finding> findings_;  // in line order, line 0 moved to 1
+    std::vector<size_t> unitOf_;     // kept between lines: the colouring's scratch
+    std::vector<Token> tokens_;
 };
 
 WinEditWindow::Impl::Impl(editor::EditorHost& host, editor::EditorFileDialogs* dialogs, HWND owner)
@@ -614,27 +609,16 @@ void WinEditWindow::Impl::replace(LONG from, LONG to, const std::wstring& text) 
 void WinEditWindow::Impl::sync() {
     std::wstring now = readText();
     if (now == text_) return;
-    // What changed: the text between the common start and the common end.
-    const size_t shorter = std::min(now.size(), text_.size());
-    size_t head = 0;
-    while (head < shorter && now[head] == text_[head]) ++head;
-    size_t tail = 0;
-    while (tail < shorter - head && now[now.size() - 1 - tail] == text_[text_.size() - 1 - tail]) ++tail;
-    TextEdit edit{static_cast<LONG>(head), text_.substr(head, text_.size() - head - tail),
-                  now.substr(head, now.size() - head - tail)};
-    const size_t first = lineOf(edit.pos);
-    const auto breaks = [](const std::wstring& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), L'\r')); };
-    const size_t gone = breaks(edit.removed);
-    const size_t added = breaks(edit.inserted);
-    lineEnds_.erase(lineEnds_.begin() + static_cast<std::ptrdiff_t>(first + 1),
-                    lineEnds_.begin() + static_cast<std::ptrdiff_t>(first + 1 + gone));
-    lineEnds_.insert(lineEnds_.begin() + static_cast<std::ptrdiff_t>(first + 1), added, kUnstyled);
-    lineEnds_[first] = kUnstyled;
+    editor::TextChange change = editor::DiffText(text_, now);
+    const size_t first = lineOf(static_cast<LONG>(change.pos));
+    const auto breaks = [](const std::wstring& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), L'\r')); };
+    const size_t added = breaks(change.inserted);
+    lineEnds_.edited(first, breaks(change.removed), added);
     text_ = std::move(now);
     lineStarts_.assign(1, 0);
     for (size_t i = 0; i < text_.size(); ++i)
         if (text_[i] == L'\r') lineStarts_.push_back(static_cast<LONG>(i + 1));
-    if (!replaying_) record(std::move(edit));
+    if (!replaying_) history_.record(std::move(change));
     restyle(first, first + added);
     oneBlankLine_ = false;
     ++textVersion_;
@@ -655,34 +639,7 @@ void WinEditWindow::Impl::restyle(size_t first, size_t last) {
     POINT scroll{};
     SendMessageW(edit_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
 
-    CHARFORMAT2W format{};
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_COLOR;
-    const auto colour = [&](LONG from, LONG to, COLORREF c) {
-        select(from, to);
-        format.crTextColor = c;
-        SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    };
-    auto state = first > 0 && lineEnds_[first - 1] == static_cast<uint8_t>(LineState::InBraceComment)
-                     ? LineState::InBraceComment
-                     : LineState::Normal;
-    std::vector<size_t> unitOf;
-    std::vector<Token> tokens;
-    for (size_t line = first; line < lineStarts_.size(); ++line) {
-        const LONG start = lineStarts_[line];
-        const LONG end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : static_cast<LONG>(text_.size());
-        const std::string bytes = LineBytes(std::wstring_view(text_).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), unitOf);
-        tokens.clear();
-        state = TokenizeLine(bytes, state, tokens);
-        colour(start, end + 1, RGB(0, 0, 0));
-        for (const Token& t : tokens)
-            if (t.kind != TokenKind::Plain)
-                colour(start + static_cast<LONG>(unitOf[t.start]), start + static_cast<LONG>(unitOf[t.start + t.length]),
-                       TokenColour(t.kind));
-        const bool same = lineEnds_[line] == static_cast<uint8_t>(state);
-        lineEnds_[line] = static_cast<uint8_t>(state);
-        if (line >= last && same) break;
-    }
+    lineEnds_.restyle(first, last, [this](size_t line, LineState start) { return styleLine(line, start); });
 
     SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
@@ -691,32 +648,41 @@ void WinEditWindow::Impl::restyle(size_t first, size_t last) {
     SendMessageW(edit_, EM_SETEVENTMASK, 0, events);
 }
 
-// Typing joins the last step while it goes on where that step ended, as one word.
-void WinEditWindow::Impl::record(TextEdit edit) {
-    redo_.clear();
-    const bool typed = edit.removed.empty() && edit.inserted.size() == 1 && edit.inserted != L"\r";
-    if (typed && typing_ && !undo_.empty() &&
-        undo_.back().pos + static_cast<LONG>(undo_.back().inserted.size()) == edit.pos) {
-        undo_.back().inserted += edit.inserted;
-    } else {
-        undo_.push_back(std::move(edit));
-    }
-    typing_ = typed;
+// One line's runs in the tokenizer's colours; the state at its end.
+LineState WinEditWindow::Impl::styleLine(size_t line, LineState start) {
+    const LONG from = lineStarts_[line];
+    const LONG to = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : static_cast<LONG>(text_.size());
+    const std::string bytes =
+        LineBytes(std::wstring_view(text_).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), unitOf_);
+    tokens_.clear();
+    const LineState end = TokenizeLine(bytes, start, tokens_);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR;
+    const auto colour = [&](LONG a, LONG b, COLORREF c) {
+        select(a, b);
+        format.crTextColor = c;
+        SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    };
+    colour(from, to + 1, TokenColour(TokenKind::Plain));
+    for (const Token& t : tokens_)
+        if (t.kind != TokenKind::Plain)
+            colour(from + static_cast<LONG>(unitOf_[t.start]), from + static_cast<LONG>(unitOf_[t.start + t.length]),
+                   TokenColour(t.kind));
+    return end;
 }
 
-void WinEditWindow::Impl::replay(std::vector<TextEdit>& from, std::vector<TextEdit>& to, bool undo) {
+void WinEditWindow::Impl::replay(bool undo) {
     sync();
-    if (from.empty()) return;
-    TextEdit edit = std::move(from.back());
-    from.pop_back();
-    const std::wstring& out = undo ? edit.inserted : edit.removed;
-    const std::wstring& in = undo ? edit.removed : edit.inserted;
+    const std::optional<editor::TextChange> step = undo ? history_.undo() : history_.redo();
+    if (!step) return;
+    const std::wstring& out = undo ? step->inserted : step->removed;
+    const std::wstring& in = undo ? step->removed : step->inserted;
+    const auto pos = static_cast<LONG>(step->pos);
     replaying_ = true;
-    replace(edit.pos, edit.pos + static_cast<LONG>(out.size()), in);
+    replace(pos, pos + static_cast<LONG>(out.size()), in);
     replaying_ = false;
-    select(edit.pos + static_cast<LONG>(in.size()), edit.pos + static_cast<LONG>(in.size()));
-    to.push_back(std::move(edit));
-    typing_ = false;
+    select(pos + static_cast<LONG>(in.size()), pos + static_cast<LONG>(in.size()));
 }
 
 std::vector<std::string> WinEditWindow::Impl::scriptText() const {
@@ -734,13 +700,10 @@ void WinEditWindow::Impl::setScriptText(const std::vector<std::string>& lines, b
         text += kit::Wide(cp1251::toUtf8Lossless(lines[i]));
     }
     replaying_ = !keepHistory;
-    typing_ = false;
+    history_.breakTyping();
     replace(0, static_cast<LONG>(text_.size()), text);
     replaying_ = false;
-    if (!keepHistory) {
-        undo_.clear();
-        redo_.clear();
-    }
+    if (!keepHistory) history_.clear();
     select(0, 0);
     SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
     // A new text: the old findings go at once, the new ones come with the debounce.
@@ -759,9 +722,9 @@ void WinEditWindow::Impl::insertTemplate(const std::vector<std::string>& lines) 
     std::wstring text = kit::Wide(plan.text);
     std::replace(text.begin(), text.end(), L'\n', L'\r');
     const size_t target = std::min(static_cast<size_t>(plan.line), lineStarts_.size() - 1);
-    typing_ = false;
+    history_.breakTyping();
     replace(lineStarts_[target], lineStarts_[target], text);
-    typing_ = false;
+    history_.breakTyping();
     const LONG lineEnd = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : static_cast<LONG>(text_.size());
     const LONG pos = std::min(lineStarts_[line] + column, lineEnd);
     select(pos, pos);
@@ -1057,9 +1020,9 @@ void WinEditWindow::Impl::takeCompletion() {
     SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(entry.data()));
     entry.resize(wcslen(entry.c_str()));
     cancelCompletion();
-    typing_ = false;
+    history_.breakTyping();
     replace(completionStart_, caret(), entry);
-    typing_ = false;
+    history_.breakTyping();
 }
 
 void WinEditWindow::Impl::showCallTip(const std::string& tip) {

@@ -55,14 +55,6 @@ applied() {
     want=$(printf '%s|' "$@")
     until_true 10 eval '[[ $(last_apply) == "$want" ]]' || die "applied: $(last_apply)"
 }
-until_true() {
-    local limit=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        (($(date +%s) < limit)) || return 1
-        sleep 0.1
-    done
-}
 
 timeout -k 5 600 "$WINE_RUN" "$M" "$(winpath "$LOG")" "$(winpath "$PLAN")" >/dev/null 2>&1 &
 until_true 60 grep -q READY "$LOG" 2>/dev/null || { echo "FAIL the host does not start"; exit 1; }
