@@ -24,27 +24,40 @@ HFONT MakeFont(const wchar_t* face, int pointSize, bool bold) {
 
 const wchar_t* FixedFace(const wchar_t* face) {
     HDC dc = GetDC(nullptr);
-    const auto installed = [dc](const wchar_t* name) {
+    // A family named `name` (any when empty); with anyFixed, only a fixed-width TrueType one.
+    const auto find = [dc](const wchar_t* name, bool anyFixed) {
         LOGFONTW wanted{};
         wanted.lfCharSet = DEFAULT_CHARSET;
         wcsncpy(wanted.lfFaceName, name, LF_FACESIZE - 1);
-        bool found = false;
+        struct Search {
+            bool anyFixed;
+            std::wstring found;
+        } search{anyFixed, {}};
         EnumFontFamiliesExW(
-            dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM l) -> int {
-                *reinterpret_cast<bool*>(l) = true;
+            dc, &wanted,
+            [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM l) -> int {
+                auto* s = reinterpret_cast<Search*>(l);
+                if (s->anyFixed && (!(type & TRUETYPE_FONTTYPE) || (font->lfPitchAndFamily & 3) != FIXED_PITCH ||
+                                    font->lfFaceName[0] == L'@'))
+                    return 1;
+                s->found = font->lfFaceName;
                 return 0;
             },
-            reinterpret_cast<LPARAM>(&found), 0);
-        return found;
+            reinterpret_cast<LPARAM>(&search), 0);
+        return search.found;
     };
-    const wchar_t* chosen = L"Courier";
+    static std::wstring chosen;
+    chosen = L"Courier";
     for (const wchar_t* name : {face, L"Courier New", L"Consolas"})
-        if (installed(name)) {
+        if (!find(name, false).empty()) {
             chosen = name;
             break;
         }
+    if (chosen == L"Courier") {
+        if (std::wstring any = find(L"", true); !any.empty()) chosen = any;  // any fixed-width TrueType face
+    }
     ReleaseDC(nullptr, dc);
-    return chosen;
+    return chosen.c_str();
 }
 
 HWND MakeButton(HWND parent, int id, const std::wstring& text, RECT r, Glyph glyph) {
@@ -129,7 +142,7 @@ void DrawGlyph(HDC dc, int x, int y, Glyph glyph) {
     case Glyph::Redo: BentArrow(dc, x, y, false); break;
     case Glyph::Reset: {  // a circle with an arrow head: back to the start
         Pen pen(dc, RGB(0x20, 0x80, 0x30), 2);
-        Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 14, y + 5, x + 8, y + 2);
+        Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 8, y + 2, x + 14, y + 5);  // counter-clockwise, most of the way round
         FillPolygon(dc, {{x + 10, y + 0}, {x + 10, y + 6}, {x + 5, y + 3}}, RGB(0x20, 0x80, 0x30), RGB(0x20, 0x80, 0x30));
         break;
     }

@@ -16,6 +16,8 @@
 //   expect|WINDOW|CONTROL|TEXT  until the control's text holds TEXT
 //   lacks|WINDOW|CONTROL|TEXT   until the control's text does not hold TEXT
 //   focused|WINDOW|CONTROL      until the control has the keyboard focus
+//   popup|CLASS|TEXT            until a visible top-level window of that class holds TEXT
+//   nopopup|CLASS               until no top-level window of that class is visible
 // Prints each step done; on a failure prints why and exits with 1.
 #include <windows.h>
 
@@ -80,6 +82,14 @@ HWND FindTop(const std::wstring& caption) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// A visible top-level window of the class whose text holds `text`.
+HWND FindPopup(const std::wstring& windowClass, const std::wstring& text) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, windowClass.c_str(), nullptr); w;
+         w = FindWindowExW(nullptr, w, windowClass.c_str(), nullptr))
+        if (IsWindowVisible(w) && TextOf(w).find(text) != std::wstring::npos) return w;
+    return nullptr;
 }
 
 HWND FindControl(HWND top, const std::wstring& name) {
@@ -270,6 +280,12 @@ void Step(const std::vector<std::string>& f) {
         need(3);
         HWND control = Control(f[1], f[2]);
         if (!Until([&] { return FocusOf(control) == control; })) throw Failure{"the focus is elsewhere"};
+    } else if (what == "popup") {
+        need(3);
+        if (!Until([&] { return FindPopup(Wide(f[1]), Wide(f[2])) != nullptr; })) throw Failure{"none shows"};
+    } else if (what == "nopopup") {
+        need(2);
+        if (!Until([&] { return FindPopup(Wide(f[1]), L"") == nullptr; })) throw Failure{"one still shows"};
     } else {
         throw Failure{"unknown step"};
     }

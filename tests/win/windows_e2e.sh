@@ -91,6 +91,16 @@ tab_and_ctrl_tab() {
 }
 check "Tab types a tab, Ctrl+Tab moves the focus out of the text" tab_and_ctrl_tab
 
+completion_and_call_tip() {
+    # "LC" at the start of a line offers LCLICK; picked with the arrows, Enter
+    # takes it; the bracket shows its pattern, the closing bracket hides it.
+    drive "focus|$EDITOR|$TEXT" "keys|ctrl+end" "type|\\nLC" "popup|ListBox|" "keys|down" "keys|enter" \
+        "nopopup|ListBox" "expect|$EDITOR|$TEXT|LCLICK" "type|(" "popup|tooltips_class32|LCLICK (x, y)" || die "driver"
+    shot completion
+    drive "type|1,2)" "nopopup|tooltips_class32" "expect|$EDITOR|$TEXT|LCLICK(1,2)" || die "driver"
+}
+check "completion and the call tip follow the typing" completion_and_call_tip
+
 NEXT_TIME=$(date -d '+6 sec' +%-H:%M:%S)
 scheduler_prompt() {
     drive "wait|$SCHED" "expect|$SCHED|#106|Событий: 0" "click|$SCHED|Добавить событие" "wait|Добавление события" \
