@@ -101,6 +101,20 @@ completion_and_call_tip() {
 }
 check "completion and the call tip follow the typing" completion_and_call_tip
 
+save_and_load() {
+    # Through the system's file dialogs, a name typed in as a user would.
+    drive "click|$EDITOR|Сохранить сценарий" "wait|Save As" "type|$(winpath "$H/saved.mvs")" "keys|enter" "gone|Save As" ||
+        die "driver"
+    until_true 10 test -s "$H/saved.mvs" || die "nothing saved"
+    grep -q $'^LCLICK(1,2)\r$' "$H/saved.mvs" || die "saved: $(tr '\r\n' '  ' <"$H/saved.mvs")"
+    script "$H/other.mvs" "MOVE(7,7)" "HALT"
+    drive "click|$EDITOR|Загрузить сценарий" "wait|Open" "type|$(winpath "$H/other.mvs")" "keys|enter" "gone|Open" \
+        "expect|$EDITOR|$TEXT|MOVE(7,7)" "lacks|$EDITOR|$TEXT|LCLICK(1,2)" \
+        "click|$EDITOR|Отменить" "expect|$EDITOR|$TEXT|LCLICK(1,2)" "lacks|$EDITOR|$TEXT|MOVE(7,7)" \
+        "click|$EDITOR|К последнему состоянию" "lacks|$EDITOR|$TEXT|LCLICK(1,2)" "expect|$EDITOR|$TEXT|OOPS" || die "driver"
+}
+check "the text is saved and loaded through the file dialogs; a load is undone; reset goes back to the applied script" save_and_load
+
 NEXT_TIME=$(date -d '+6 sec' +%-H:%M:%S)
 scheduler_prompt() {
     drive "wait|$SCHED" "expect|$SCHED|#106|Событий: 0" "click|$SCHED|Добавить событие" "wait|Добавление события" \
@@ -118,6 +132,16 @@ scheduler_add_save_fire() {
 }
 check "an added START event is saved to the .sch file and fires at its time" scheduler_add_save_fire
 shot scheduler
+
+scheduler_load_delete() {
+    # The same file answers the dialog for loading: two events, the first selected and deleted.
+    printf '%s\r\n' "23:59:58 STOP" "23:59:59 OPEN $(winpath "$H/x.mvs")" >"$PLAN"
+    drive "click|$SCHED|Загрузить расписание" "expect|$SCHED|#106|Событий: 2" \
+        "click|$SCHED|Удалить событие" "expect|$SCHED|#106|Событий: 1" "click|$SCHED|Сохранить расписание" || die "driver"
+    until_true 10 eval '! grep -q STOP "$PLAN"' || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
+    grep -q "^23:59:59 OPEN " "$PLAN" || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
+}
+check "a loaded table shows its events; the selected one is deleted" scheduler_load_delete
 
 echo "passed $passed, failed $failed"
 ((failed == 0))
