@@ -16,6 +16,7 @@
 //   expect|WINDOW|CONTROL|TEXT  until the control's text holds TEXT
 //   lacks|WINDOW|CONTROL|TEXT   until the control's text does not hold TEXT
 //   focused|WINDOW|CONTROL      until the control has the keyboard focus
+//   hover|WINDOW|CONTROL|TEXT   moves the pointer down the control until a tooltip holding TEXT shows
 //   popup|CLASS|TEXT            until a visible top-level window of that class holds TEXT
 //   nopopup|CLASS               until no top-level window of that class is visible
 // Prints each step done; on a failure prints why and exits with 1.
@@ -190,6 +191,15 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
+void MovePointer(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
 void ClickInto(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
@@ -280,6 +290,20 @@ void Step(const std::vector<std::string>& f) {
         need(3);
         HWND control = Control(f[1], f[2]);
         if (!Until([&] { return FocusOf(control) == control; })) throw Failure{"the focus is elsewhere"};
+    } else if (what == "hover") {
+        need(4);
+        HWND control = Control(f[1], f[2]);
+        RECT r{};
+        GetWindowRect(control, &r);
+        const std::wstring want = Wide(f[3]);
+        bool shown = false;
+        // Down the control a few pixels at a time, resting at each place for a tooltip's delay.
+        for (int y = r.top + 2; y < r.bottom && !shown; y += 5) {
+            MovePointer((r.left + r.right) / 2, y);
+            const DWORD start = GetTickCount();
+            while (!(shown = FindPopup(L"tooltips_class32", want) != nullptr) && GetTickCount() - start < 1500) Sleep(30);
+        }
+        if (!shown) throw Failure{"no tooltip shows it"};
     } else if (what == "popup") {
         need(3);
         if (!Until([&] { return FindPopup(Wide(f[1]), Wide(f[2])) != nullptr; })) throw Failure{"none shows"};
