@@ -6,7 +6,8 @@
 #include <richedit.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <thread>
 
@@ -418,6 +419,9 @@ LRESULT WinEditWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
         }
         if (HIWORD(w) != BN_CLICKED) break;
         switch (LOWORD(w)) {
+        case IDOK:  // Enter where no control takes it: Ctrl+Enter applies from anywhere in the window
+            if (GetKeyState(VK_CONTROL) < 0) cmdApplyMacrosClick();
+            return 0;
         case kLoadButton: SpeedButton3Click(); return 0;
         case kSaveButton: SpeedButton4Click(); return 0;
         case kMouseMenu: popupMenu(0); return 0;

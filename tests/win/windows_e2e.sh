@@ -94,9 +94,10 @@ check "undo takes back the typing, then the line, then the template; redo brings
 
 tab_and_ctrl_tab() {
     drive "focus|$EDITOR|$TEXT" "keys|ctrl+home" "keys|tab" "expect|$EDITOR|$TEXT|	WAIT(1)" \
-        "focused|$EDITOR|$TEXT" "keys|ctrl+tab" "focused|$EDITOR|Загрузить сценарий" || die "driver"
+        "focused|$EDITOR|$TEXT" "keys|ctrl+tab" "focused|$EDITOR|Загрузить сценарий" "keys|ctrl+enter" || die "driver"
+    applied $'\tWAIT(1)' "{ a comment" "  over two lines }" 'LCLICK(10, 20) // "click"' "OOPS" "HMM"
 }
-check "Tab types a tab, Ctrl+Tab moves the focus out of the text" tab_and_ctrl_tab
+check "Tab types a tab, Ctrl+Tab moves the focus out of the text, where Ctrl+Enter still applies" tab_and_ctrl_tab
 
 completion_and_call_tip() {
     # "LC" at the start of a line offers LCLICK; picked with the arrows, Enter
