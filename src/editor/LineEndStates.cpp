@@ -18,9 +18,7 @@ void LineEndStates::edited(size_t first, size_t removedBreaks, size_t addedBreak
 }
 
 size_t LineEndStates::restyle(size_t first, size_t last, const StyleLine& style) {
-    LineState state = first > 0 && first <= ends_.size() && ends_[first - 1] == static_cast<uint8_t>(LineState::InBraceComment)
-                          ? LineState::InBraceComment
-                          : LineState::Normal;
+    LineState state = startOf(first);
     size_t styled = 0;
     for (size_t line = first; line < ends_.size(); ++line) {
         state = style(line, state);

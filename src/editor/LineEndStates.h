@@ -20,6 +20,12 @@ public:
     // A text of `lines` lines, none coloured yet.
     explicit LineEndStates(size_t lines = 1) : ends_(lines == 0 ? 1 : lines, kUnknown) {}
     size_t lineCount() const { return ends_.size(); }
+    // The state a line starts in: where the line before it ended.
+    LineState startOf(size_t line) const {
+        return line > 0 && line <= ends_.size() && ends_[line - 1] == static_cast<uint8_t>(LineState::InBraceComment)
+                   ? LineState::InBraceComment
+                   : LineState::Normal;
+    }
 
     // An edit that starts on line `first` took out `removedBreaks` line ends
     // and put in `addedBreaks`: the lines from `first` to `first + addedBreaks`

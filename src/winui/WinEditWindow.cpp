@@ -37,6 +37,7 @@ constexpr UINT_PTR kReadoutTimer = 1;  // Timer1
 constexpr UINT_PTR kCheckTimer = 2;    // the check's debounce
 constexpr UINT kFindingsMessage = WM_APP + 1;  // a check's result: wParam its text version, lParam the findings
 constexpr UINT kFocusMessage = WM_APP + 2;
+constexpr UINT kColourMessage = WM_APP + 3;
 constexpr int kMenuBase = 1000;
 
 enum ControlId {
@@ -161,7 +162,11 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     std::wstring readText() const;
     void sync();  // takes in what changed since the last call: history, colours, gutter, check
     void restyle(size_t first, size_t last);
-    LineState styleLine(size_t line, LineState start);
+    LineState tokenizeLine(size_t line, LineState start);
+    void colourShownLines();
+    bool shownLinesColoured() const;
+    std::pair<size_t, size_t> shownLines() const;
+    LONG lineEnd(size_t line) const;
     size_t lineOf(LONG pos) const;
     LONG caret() const;
     void select(LONG from, LONG to) const;
@@ -242,8 +247,14 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     bool checkAgain_ = false;
     std::thread checkThread_;
     std::vector<Finding> findings_;  // in line order, line 0 moved to 1
-    std::vector<size_t> unitOf_;     // kept between lines: the colouring's scratch
+    std::vector<size_t> unitOf_;  // the colouring's scratch, kept between lines
     std::vector<Token> tokens_;
+    struct Run {
+        LONG from, to;
+        TokenKind kind;
+    };
+    std::vector<Run> runs_;       // one line's runs, covering it
+    std::vector<bool> coloured_{false};  // each line's colours are its runs' (lines are coloured when shown)
 };
 
 WinEditWindow::Impl::Impl(editor::EditorHost& host, editor::EditorFileDialogs* dialogs, HWND owner)
@@ -472,6 +483,7 @@ LRESULT WinEditWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     case kFocusMessage: SetFocus(edit_); return 0;
+    case kColourMessage: colourShownLines(); return 0;
     case WM_SHOWWINDOW:
         if (w && l == 0) FormShow();  // a showing, not a restore
         if (!w) {
@@ -565,6 +577,7 @@ LRESULT WinEditWindow::Impl::editMessage(UINT msg, WPARAM w, LPARAM l) {
             gutterFirst_ = first;
             InvalidateRect(gutter_.hwnd_, nullptr, TRUE);
         }
+        if (!shownLinesColoured()) PostMessageW(hwnd_, kColourMessage, 0, 0);  // scrolled to lines not yet coloured
         return r;
     }
     default: break;
@@ -617,7 +630,11 @@ void WinEditWindow::Impl::sync() {
     const size_t first = lineOf(static_cast<LONG>(change.pos));
     const auto breaks = [](const std::wstring& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), L'\r')); };
     const size_t added = breaks(change.inserted);
-    lineEnds_.edited(first, breaks(change.removed), added);
+    const size_t removed = breaks(change.removed);
+    lineEnds_.edited(first, removed, added);
+    const auto at = coloured_.begin() + static_cast<std::ptrdiff_t>(first);
+    coloured_.erase(at, at + static_cast<std::ptrdiff_t>(removed + 1));
+    coloured_.insert(coloured_.begin() + static_cast<std::ptrdiff_t>(first), added + 1, false);
     text_ = std::move(now);
     lineStarts_.assign(1, 0);
     for (size_t i = 0; i < text_.size(); ++i)
@@ -635,7 +652,42 @@ void WinEditWindow::Impl::sync() {
 // state differs from what it was: a "{" opened or closed reaches down to where
 // the comment ends. The selection, the scroll position and the change
 // notices stay as they were.
+// The colouring of a line costs the control a layout, in Wine each run of
+// it, so lines are coloured when they show (colourShownLines), as Scintilla
+// styles what it shows; the states at the lines' ends are kept for all of them.
 void WinEditWindow::Impl::restyle(size_t first, size_t last) {
+    size_t lastLine = first;
+    lineEnds_.restyle(first, last, [&](size_t line, LineState start) {
+        lastLine = line;
+        runs_.clear();
+        return tokenizeLine(line, start);
+    });
+    std::fill(coloured_.begin() + static_cast<std::ptrdiff_t>(first),
+              coloured_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1), false);
+    colourShownLines();
+}
+
+// The lines the control shows now, first and last.
+std::pair<size_t, size_t> WinEditWindow::Impl::shownLines() const {
+    const LRESULT row = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const auto firstChar = static_cast<LONG>(SendMessageW(edit_, EM_LINEINDEX, static_cast<WPARAM>(row), 0));
+    RECT client{};
+    GetClientRect(edit_, &client);
+    POINTL corner{client.right, client.bottom};
+    const auto lastChar = static_cast<LONG>(SendMessageW(edit_, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&corner)));
+    const size_t first = lineOf(std::max<LONG>(firstChar, 0));
+    return {first, std::max(first, lineOf(std::max<LONG>(lastChar, 0)))};
+}
+
+bool WinEditWindow::Impl::shownLinesColoured() const {
+    const auto [first, last] = shownLines();
+    for (size_t line = first; line <= last && line < coloured_.size(); ++line)
+        if (!coloured_[line]) return false;
+    return true;
+}
+
+void WinEditWindow::Impl::colourShownLines() {
+    if (shownLinesColoured()) return;
     const LRESULT events = SendMessageW(edit_, EM_SETEVENTMASK, 0, 0);
     SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
     CHARRANGE selection{};
@@ -643,7 +695,21 @@ void WinEditWindow::Impl::restyle(size_t first, size_t last) {
     POINT scroll{};
     SendMessageW(edit_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
 
-    lineEnds_.restyle(first, last, [this](size_t line, LineState start) { return styleLine(line, start); });
+    const auto [first, last] = shownLines();
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR;
+    for (size_t line = first; line <= last && line < coloured_.size(); ++line) {
+        if (coloured_[line]) continue;
+        runs_.clear();
+        tokenizeLine(line, lineEnds_.startOf(line));
+        for (const Run& run : runs_) {
+            select(run.from, run.to);
+            format.crTextColor = TokenColour(run.kind);
+            SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        }
+        coloured_[line] = true;
+    }
 
     SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
@@ -652,27 +718,20 @@ void WinEditWindow::Impl::restyle(size_t first, size_t last) {
     SendMessageW(edit_, EM_SETEVENTMASK, 0, events);
 }
 
-// One line's runs in the tokenizer's colours; the state at its end.
-LineState WinEditWindow::Impl::styleLine(size_t line, LineState start) {
+LONG WinEditWindow::Impl::lineEnd(size_t line) const {
+    return line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : static_cast<LONG>(text_.size());
+}
+
+// One line's runs, added to runs_; the state at its end.
+LineState WinEditWindow::Impl::tokenizeLine(size_t line, LineState start) {
     const LONG from = lineStarts_[line];
-    const LONG to = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : static_cast<LONG>(text_.size());
+    const LONG to = lineEnd(line);
     const std::string bytes =
         LineBytes(std::wstring_view(text_).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), unitOf_);
     tokens_.clear();
     const LineState end = TokenizeLine(bytes, start, tokens_);
-    CHARFORMAT2W format{};
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_COLOR;
-    const auto colour = [&](LONG a, LONG b, COLORREF c) {
-        select(a, b);
-        format.crTextColor = c;
-        SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    };
-    colour(from, to + 1, TokenColour(TokenKind::Plain));
     for (const Token& t : tokens_)
-        if (t.kind != TokenKind::Plain)
-            colour(from + static_cast<LONG>(unitOf_[t.start]), from + static_cast<LONG>(unitOf_[t.start + t.length]),
-                   TokenColour(t.kind));
+        runs_.push_back({from + static_cast<LONG>(unitOf_[t.start]), from + static_cast<LONG>(unitOf_[t.start + t.length]), t.kind});
     return end;
 }
 

@@ -103,6 +103,8 @@ TEST(LineEndStatesTest, AnEditColoursItsLinesAndOnlyAsFarAsACommentsReachChanges
     text.lines[1] = "{ MOVE(1,1)";  // a comment opened: down to its "}"
     text.ends.edited(1, 0, 0);
     EXPECT_EQ(text.restyle(1, 1), (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(text.ends.startOf(3), LineState::InBraceComment);  // where a line shown later starts colouring
+    EXPECT_EQ(text.ends.startOf(4), LineState::Normal);
 
     text.lines[1] = "MOVE(1,1)";  // and closed again
     text.ends.edited(1, 0, 0);
