@@ -645,6 +645,8 @@ void WinEditWindow::Impl::sync() {
     ++textVersion_;
     startCheckTimer();
     InvalidateRect(gutter_.hwnd_, nullptr, TRUE);
+    SendMessageW(gutterTips_, TTM_POP, 0, 0);  // its line may have moved
+    tipLine_ = -1;
     FormResize();  // the gutter grows with the number of lines
 }
 

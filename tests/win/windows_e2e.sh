@@ -68,9 +68,10 @@ check "the editor opens with the script, the text focused" editor_opens
 findings_in_the_gutter() {
     # The host's checker finds fault with "OOPS" (an error) and "HMM" (a warning).
     drive "hover|$EDITOR|#221|error: unknown command OOPS" "hover|$EDITOR|#221|warning: a doubtful line" || die "driver"
+    shot findings
+    drive "focus|$EDITOR|$TEXT" || die "driver"  # the pointer off the gutter
 }
 check "the checker's findings show as the gutter's tooltips" findings_in_the_gutter
-shot findings
 
 template_typed_applied() {
     # At the end of the last line: the template goes above it, the caret onto
