@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/win/WinText.h"
@@ -16,8 +17,25 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 std::wstring Wide(const std::string& utf8) { return win::Widen(utf8); }
 std::string Utf8(const std::wstring& utf16) { return win::Narrow(utf16); }
 
-HFONT MakeFont(const wchar_t* face, int pointSize, bool bold) {
-    return CreateFontW(-MulDiv(pointSize, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+int DpiOf(HWND hwnd) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const GetDpiForWindowFunction getDpi = [] {
+        GetDpiForWindowFunction f = nullptr;
+        const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");  // Windows 10 on
+        static_assert(sizeof f == sizeof found);
+        std::memcpy(&f, &found, sizeof f);
+        return f;
+    }();
+    if (getDpi)
+        if (const UINT dpi = getDpi(hwnd)) return static_cast<int>(dpi);
+    HDC dc = GetDC(hwnd);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(hwnd, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+HFONT MakeFont(const wchar_t* face, int pointSize, bool bold, int dpi) {
+    return CreateFontW(-MulDiv(pointSize, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        FIXED_PITCH | FF_MODERN, FixedFace(face));
 }

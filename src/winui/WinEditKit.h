@@ -14,8 +14,15 @@ HINSTANCE Instance();
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& utf16);
 
-// A font by face name and point size (96 dpi: a point is 4/3 pixels).
-HFONT MakeFont(const wchar_t* face, int pointSize, bool bold = false);
+// The windows are laid out in pixels at 96 dpi and scaled to the monitor's:
+// a window's dots per inch (the system's where it cannot say), and a length at it.
+int DpiOf(HWND hwnd);
+inline int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
+// WM_DPICHANGED, which older headers lack: wParam the new dpi, lParam the suggested window rectangle.
+constexpr UINT kDpiChangedMessage = 0x02E0;
+
+// A font by face name and point size at `dpi`.
+HFONT MakeFont(const wchar_t* face, int pointSize, bool bold = false, int dpi = 96);
 // `face` when installed, else the first fixed-width face of Courier New, Consolas, Courier.
 const wchar_t* FixedFace(const wchar_t* face);
 

@@ -141,6 +141,13 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
         return reinterpret_cast<Impl*>(self)->editMessage(msg, w, l);
     }
 
+    int S(int length) const { return kit::Scaled(length, dpi_); }
+    void makeFonts();
+    void layout();
+    HWND place(HWND control, RECT design) {
+        placed_.push_back({control, design});
+        return control;
+    }
     void buildControls();
     void buildText();
     void buildMenus();
@@ -210,6 +217,9 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     ui::EditWindowLogic logic_{*this};
 
     HWND hwnd_ = nullptr;
+    int dpi_ = 96;
+    std::vector<std::pair<HWND, RECT>> placed_;  // the column's controls and where they go at 96 dpi
+    HWND apply_ = nullptr;
     HWND edit_ = nullptr;
     HWND list_ = nullptr;
     HWND tips_ = nullptr;
@@ -270,9 +280,13 @@ WinEditWindow::Impl::Impl(editor::EditorHost& host, editor::EditorFileDialogs* d
         ownDialogs_ = std::make_unique<WinEditorFileDialogs>(hwnd_);
         dialogs_ = ownDialogs_.get();
     }
+    dpi_ = kit::DpiOf(hwnd_);
+    makeFonts();
     buildControls();
     buildText();
     buildMenus();
+    layout();
+    SetWindowPos(hwnd_, nullptr, 0, 0, S(529), S(393), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     FormResize();
 }
 
@@ -287,31 +301,51 @@ WinEditWindow::Impl::~Impl() {
     for (HFONT f : {textFont_, labelFont_, gutterFont_, boldFont_}) DeleteObject(f);
 }
 
+// The fonts at the window's dpi, handed to the controls that use them.
+void WinEditWindow::Impl::makeFonts() {
+    for (HFONT f : {textFont_, labelFont_, gutterFont_, boldFont_}) DeleteObject(f);
+    textFont_ = kit::MakeFont(L"Lucida Console", 10, false, dpi_);
+    labelFont_ = kit::MakeFont(L"Lucida Console", 8, false, dpi_);
+    gutterFont_ = kit::MakeFont(L"Courier New", 8, false, dpi_);
+    boldFont_ = CreateFontW(-S(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    for (HWND label : labels_) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), FALSE);
+    SendMessageW(apply_, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), FALSE);
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), FALSE);
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), FALSE);
+}
+
+// The column's controls and the status bar's panels at the window's dpi.
+void WinEditWindow::Impl::layout() {
+    for (const auto& [control, r] : placed_) MoveWindow(control, S(r.left), S(r.top), S(r.right - r.left), S(r.bottom - r.top), TRUE);
+    int parts[2] = {S(160), -1};
+    SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
 void WinEditWindow::Impl::buildControls() {
     tips_ = kit::MakeTooltips(hwnd_);
     const auto picture = [this](int id, const wchar_t* hint, kit::Glyph glyph, int x, int y) {
-        kit::AddHint(tips_, kit::MakeButton(hwnd_, id, hint, RECT{x, y, x + 25, y + 25}, glyph), hint);
+        const RECT r{x, y, x + 25, y + 25};
+        kit::AddHint(tips_, place(kit::MakeButton(hwnd_, id, hint, r, glyph), r), hint);
     };
     picture(kLoadButton, L"Загрузить сценарий", kit::Glyph::Open, 4, kTop);
     picture(kSaveButton, L"Сохранить сценарий", kit::Glyph::Save, 31, kTop);
-    kit::MakeButton(hwnd_, kMouseMenu, L"мышь      ", RECT{4, 34, 101, 56});
-    kit::MakeButton(hwnd_, kKeyboardMenu, L"клавиатура", RECT{4, 58, 101, 80});
-    kit::MakeButton(hwnd_, kOtherMenu, L"прочее    ", RECT{4, 82, 101, 104});
+    const auto button = [this](int id, const wchar_t* text, RECT r) { return place(kit::MakeButton(hwnd_, id, text, r), r); };
+    button(kMouseMenu, L"мышь      ", RECT{4, 34, 101, 56});
+    button(kKeyboardMenu, L"клавиатура", RECT{4, 58, 101, 80});
+    button(kOtherMenu, L"прочее    ", RECT{4, 82, 101, 104});
     picture(kUndo, L"Отменить", kit::Glyph::Undo, 4, 110);
     picture(kRedo, L"Восстановить", kit::Glyph::Redo, 31, 110);
     picture(kReset, L"К последнему состоянию", kit::Glyph::Reset, 58, 110);
-    HWND apply = kit::MakeButton(hwnd_, kApply, L"ПРИМЕНИТЬ ", RECT{4, 140, 101, 165});
-    boldFont_ = CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    SendMessageW(apply, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), FALSE);
-    kit::AddHint(tips_, apply, L"Применить изменения (Ctrl+Enter)");
+    apply_ = button(kApply, L"ПРИМЕНИТЬ ", RECT{4, 140, 101, 165});
+    SendMessageW(apply_, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), FALSE);
+    kit::AddHint(tips_, apply_, L"Применить изменения (Ctrl+Enter)");
 
-    labelFont_ = kit::MakeFont(L"Lucida Console", 8);
     const wchar_t* captions[3] = {L"X,Y:  0000,0000", L"Цвет: #FFFFFF", L"hWND: desktop"};
     for (int i = 0; i < 3; ++i) {
-        labels_[i] = CreateWindowExW(0, L"STATIC", captions[i], WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 4, 172 + 16 * i,
-                                     kTextLeft - 8 - 12, 14, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabel1 + i)),
-                                     kit::Instance(), nullptr);
+        labels_[i] = CreateWindowExW(0, L"STATIC", captions[i], WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, hwnd_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabel1 + i)), kit::Instance(), nullptr);
+        place(labels_[i], RECT{4, 172 + 16 * i, kTextLeft - 16, 186 + 16 * i});
         SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), FALSE);
     }
     // Shape1: right of Label2's text.
@@ -321,13 +355,13 @@ void WinEditWindow::Impl::buildControls() {
     GetTextExtentPoint32W(dc, captions[1], static_cast<int>(wcslen(captions[1])), &extent);
     SelectObject(dc, old);
     ReleaseDC(labels_[1], dc);
-    shape_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 4 + extent.cx + 4, 191, 8, 8, hwnd_,
+    shape_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kShape)), kit::Instance(), nullptr);
+    const int shapeLeft = 8 + MulDiv(extent.cx, 96, dpi_);
+    place(shape_, RECT{shapeLeft, 191, shapeLeft + 8, 199});
 
     status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatus)), kit::Instance(), nullptr);
-    int parts[2] = {160, -1};
-    SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }
 
 void WinEditWindow::Impl::buildText() {
@@ -335,7 +369,6 @@ void WinEditWindow::Impl::buildText() {
     gutter_.onMessage = [this](HWND, UINT msg, WPARAM w, LPARAM l) { return gutterMessage(msg, w, l); };
     CreateWindowExW(0, L"MorvaneEditGutter", L"", WS_CHILD | WS_VISIBLE, kTextLeft, kTop, 30, 100, hwnd_,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGutter)), kit::Instance(), &gutter_);
-    gutterFont_ = kit::MakeFont(L"Courier New", 8);
 
     edit_ = CreateWindowExW(0, MSFTEDIT_CLASS, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
@@ -345,9 +378,8 @@ void WinEditWindow::Impl::buildText() {
     SetWindowTextW(edit_, L"");
     SendMessageW(edit_, EM_SETUNDOLIMIT, 0, 0);  // the window keeps its own history
     SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    textFont_ = kit::MakeFont(L"Lucida Console", 10);
     SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), FALSE);
-    CHARFORMAT2W format{};
+    CHARFORMAT2W format{};  // in points: the control scales it to its dpi
     format.cbSize = sizeof format;
     format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_CHARSET;
     format.yHeight = 200;  // 10 points in twips
@@ -498,10 +530,19 @@ LRESULT WinEditWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(l);
-        info->ptMinTrackSize = POINT{487, 393};
+        info->ptMinTrackSize = POINT{S(487), S(393)};
         return 0;
     }
     case WM_MOVE: cancelCompletion(); break;
+    case kit::kDpiChangedMessage: {  // moved to a monitor of another dpi
+        dpi_ = HIWORD(w);
+        makeFonts();
+        layout();
+        const RECT& r = *reinterpret_cast<const RECT*>(l);
+        SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        FormResize();
+        return 0;
+    }
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, w, l);
@@ -857,22 +898,24 @@ void WinEditWindow::Impl::FormClose() {
     ShowWindow(hwnd_, SW_HIDE);
 }
 
-// The text control (the gutter and the text) is the outer size less 145 wide and 87 high.
+// The text control (the gutter and the text) is the outer size less 145 wide and 87 high (at 96 dpi).
 void WinEditWindow::Impl::FormResize() {
     if (!edit_ || !status_) return;
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
-    const int width = std::max<int>(outer.right - outer.left - 145, 50);
-    const int height = std::max<int>(outer.bottom - outer.top - 87, 50);
+    const int width = std::max<int>(outer.right - outer.left - S(145), 50);
+    const int height = std::max<int>(outer.bottom - outer.top - S(87), 50);
     const int g = gutterWidth();
     RECT now{};
     GetWindowRect(gutter_.hwnd_, &now);
     if (now.right - now.left != g || now.bottom - now.top != height) {
-        MoveWindow(gutter_.hwnd_, kTextLeft, kTop, g, height, TRUE);
+        MoveWindow(gutter_.hwnd_, S(kTextLeft), S(kTop), g, height, TRUE);
     }
     GetWindowRect(edit_, &now);
-    if (now.right - now.left != width - g || now.bottom - now.top != height)
-        MoveWindow(edit_, kTextLeft + g, kTop, width - g, height, TRUE);
+    POINT at{now.left, now.top};
+    ScreenToClient(hwnd_, &at);
+    if (now.right - now.left != width - g || now.bottom - now.top != height || at.x != S(kTextLeft) + g)
+        MoveWindow(edit_, S(kTextLeft) + g, S(kTop), width - g, height, TRUE);
 }
 
 // ---- the findings --------------------------------------------------------
@@ -931,7 +974,7 @@ std::string WinEditWindow::Impl::findingsTip(size_t line) const {
 int WinEditWindow::Impl::gutterWidth() const {
     const size_t lines = std::max<size_t>(lineStarts_.size(), 1);
     const int digits = static_cast<int>(std::to_string(lines).size()) + 1;
-    return digits * 7 + 18;  // Courier New 8 points: 7 pixels a digit; then the marker
+    return S(digits * 7 + 18);  // Courier New 8 points: 7 pixels a digit; then the marker
 }
 
 // The line whose row holds client y of the gutter, or -1.
@@ -957,13 +1000,13 @@ void WinEditWindow::Impl::paintGutter(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const LRESULT firstRow = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
     const LONG firstChar = static_cast<LONG>(SendMessageW(edit_, EM_LINEINDEX, static_cast<WPARAM>(firstRow), 0));
-    const int numbers = client.right - 16;
+    const int numbers = client.right - S(16);
     for (size_t line = lineOf(std::max<LONG>(firstChar, 0)); line < lineStarts_.size(); ++line) {
         POINTL at{};
         SendMessageW(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), lineStarts_[line]);
         if (at.y > client.bottom) break;
         const std::wstring number = std::to_wstring(line + 1);
-        RECT box{0, at.y, numbers, at.y + 16};
+        RECT box{0, at.y, numbers, at.y + S(16)};
         DrawTextW(dc, number.c_str(), static_cast<int>(number.size()), &box, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         // The worst finding of the line: a red disc with a white cross, or an amber triangle with a "!".
         bool error = false;
@@ -1015,7 +1058,7 @@ LRESULT WinEditWindow::Impl::gutterMessage(UINT msg, WPARAM w, LPARAM l) {
 POINT WinEditWindow::Impl::caretOnScreen() const {
     POINTL at{};
     SendMessageW(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), caret());
-    POINT p{at.x, at.y + 16};
+    POINT p{at.x, at.y + S(16)};
     ClientToScreen(edit_, &p);
     return p;
 }
@@ -1036,7 +1079,7 @@ void WinEditWindow::Impl::showCompletion(size_t typed, const std::string& entrie
         from = to + 1;
     }
     const POINT p = caretOnScreen();
-    SetWindowPos(list_, HWND_TOPMOST, p.x, p.y, 180, 120, SWP_NOACTIVATE);
+    SetWindowPos(list_, HWND_TOPMOST, p.x, p.y, S(180), S(120), SWP_NOACTIVATE);
     ShowWindow(list_, SW_SHOWNOACTIVATE);
     fillCompletion();
 }

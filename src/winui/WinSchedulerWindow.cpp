@@ -94,30 +94,31 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
         AdjustWindowRectEx(&r, style, FALSE, WS_EX_TOOLWINDOW);
         CreateWindowExW(WS_EX_TOOLWINDOW, L"MorvaneScheduler", L"", style, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
                         r.bottom - r.top, owner, nullptr, kit::Instance(), this);
+        dpi_ = kit::DpiOf(hwnd_);
         tips_ = kit::MakeTooltips(hwnd_);
         const auto button = [this](int id, const wchar_t* hint, kit::Glyph glyph, int x) {
-            HWND b = kit::MakeButton(hwnd_, id, hint, RECT{x, 4, x + 24, 28}, glyph);
-            kit::AddHint(tips_, b, hint);
+            const RECT at{x, 4, x + 24, 28};
+            kit::AddHint(tips_, place(kit::MakeButton(hwnd_, id, hint, at, glyph), at), hint);
         };
         button(kAdd, L"Добавить событие", kit::Glyph::Plus, 4);
-        type_ = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 30,
-                                5, 80, 120, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kType)), kit::Instance(),
-                                nullptr);
+        type_ = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
+                                0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kType)), kit::Instance(), nullptr);
+        place(type_, RECT{30, 5, 110, 125});
         SendMessageW(type_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         button(kDel, L"Удалить событие", kit::Glyph::Cross, 114);
         button(kSave, L"Сохранить расписание", kit::Glyph::Save, 146);
         button(kLoad, L"Загрузить расписание", kit::Glyph::Open, 172);
-        count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT, 200, 8, kClientWidth - 200 - 6, 16,
-                                 hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCount)), kit::Instance(), nullptr);
+        count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 0, 0, 0, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCount)), kit::Instance(), nullptr);
+        place(count_, RECT{200, 8, kClientWidth - 6, 24});
         SendMessageW(count_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         grid_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                                     LVS_NOSORTHEADER,
-                                0, 32, kClientWidth, kClientHeight - 32, hwnd_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGrid)), kit::Instance(), nullptr);
+                                0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGrid)), kit::Instance(),
+                                nullptr);
+        place(grid_, RECT{0, 32, kClientWidth, kClientHeight});
         ListView_SetExtendedListViewStyle(grid_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        gridFont_ = kit::MakeFont(L"Lucida Console", 8);
-        SendMessageW(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_), FALSE);
         for (int c = 0; c < 3; ++c) {
             LVCOLUMNW column{};
             column.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -125,6 +126,7 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
             column.pszText = const_cast<wchar_t*>(L"");
             ListView_InsertColumn(grid_, c, &column);
         }
+        layout();
         logic_ = std::make_unique<ui::SchedulerWindowLogic>(scheduler, *this);
         logic_->FormCreate();
     }
@@ -135,8 +137,32 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
         DeleteObject(gridFont_);
     }
 
+    int S(int length) const { return kit::Scaled(length, dpi_); }
+    HWND place(HWND control, RECT design) {
+        placed_.push_back({control, design});
+        return control;
+    }
+    // The window, its controls, the grid's font and columns at the window's dpi (designed at 96).
+    void layout() {
+        RECT r{0, 0, S(kClientWidth), S(kClientHeight)};
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, WS_EX_TOOLWINDOW);
+        SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        for (const auto& [control, d] : placed_) MoveWindow(control, S(d.left), S(d.top), S(d.right - d.left), S(d.bottom - d.top), TRUE);
+        DeleteObject(gridFont_);
+        gridFont_ = kit::MakeFont(L"Lucida Console", 8, false, dpi_);
+        SendMessageW(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_), TRUE);
+        for (int c = 0; c < 3; ++c) ListView_SetColumnWidth(grid_, c, S(kColumnWidths[c]));
+    }
+
     LRESULT handle(UINT msg, WPARAM w, LPARAM l) {
         switch (msg) {
+        case kit::kDpiChangedMessage: {  // moved to a monitor of another dpi
+            dpi_ = HIWORD(w);
+            const RECT& r = *reinterpret_cast<const RECT*>(l);
+            SetWindowPos(hwnd_, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            layout();
+            return 0;
+        }
         case WM_COMMAND:
             if (HIWORD(w) != BN_CLICKED || !logic_) break;
             switch (LOWORD(w)) {
@@ -227,6 +253,8 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
 
     WinSchedulerWindow& outer_;
     HWND hwnd_ = nullptr;
+    int dpi_ = 96;
+    std::vector<std::pair<HWND, RECT>> placed_;  // the controls and where they go at 96 dpi
     HWND tips_ = nullptr;
     HWND type_ = nullptr;
     HWND count_ = nullptr;

@@ -83,6 +83,7 @@ mrv::TimeOfDay Now() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    SetProcessDPIAware();  // as the program's manifest declares it: the windows scale themselves
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc < 3) return 2;
