@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "core/SafeFile.h"
 #include "core/ScriptFile.h"
@@ -136,8 +137,7 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     LRESULT handle(UINT msg, WPARAM w, LPARAM l);
     LRESULT editMessage(UINT msg, WPARAM w, LPARAM l);
     LRESULT gutterMessage(UINT msg, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self) {
-        (void)hwnd;
+    static LRESULT CALLBACK EditProc(HWND, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self) {
         return reinterpret_cast<Impl*>(self)->editMessage(msg, w, l);
     }
 
