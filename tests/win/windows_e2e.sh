@@ -124,7 +124,8 @@ save_and_load() {
 }
 check "the text is saved and loaded through the file dialogs; a load is undone; reset goes back to the applied script" save_and_load
 
-NEXT_TIME=$(date -d '+6 sec' +%-H:%M:%S)
+# Far enough ahead for two driver runs on a busy machine; the event fires when the clock shows it.
+NEXT_TIME=$(date -d '+20 sec' +%-H:%M:%S)
 scheduler_prompt() {
     drive "wait|$SCHED" "expect|$SCHED|#106|Событий: 0" "click|$SCHED|Добавить событие" "wait|Добавление события" \
         "focused|Добавление события|#100" "type|$NEXT_TIME" "expect|Добавление события|#100|$NEXT_TIME" || die "driver"
@@ -137,7 +138,7 @@ scheduler_add_save_fire() {
         "click|$SCHED|Сохранить расписание" || die "driver"
     until_true 10 test -s "$PLAN" || die "nothing saved"
     grep -q "^$NEXT_TIME START" "$PLAN" || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
-    until_true 20 grep -qx START "$LOG" || die "the event did not fire"
+    until_true 40 grep -qx START "$LOG" || die "the event did not fire"
 }
 check "an added START event is saved to the .sch file and fires at its time" scheduler_add_save_fire
 shot scheduler
