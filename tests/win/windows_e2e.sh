@@ -110,6 +110,13 @@ completion_and_call_tip() {
 }
 check "completion and the call tip follow the typing" completion_and_call_tip
 
+submenu_template() {
+    # "прочее": its first submenu's first item, then an IF block of three lines from the same menu.
+    drive "menu|$EDITOR|прочее    |0/0" "expect|$EDITOR|$TEXT|SETVAR(\$var,0)" \
+        "menu|$EDITOR|прочее    |0/2" "expect|$EDITOR|$TEXT|IF_VAR(\$var,1)" "expect|$EDITOR|$TEXT|END_IF" || die "driver"
+}
+check "templates from the submenus of the other menu" submenu_template
+
 save_and_load() {
     # Through the system's file dialogs, a name typed in as a user would.
     drive "click|$EDITOR|Сохранить сценарий" "wait|Save As" "type|$(winpath "$H/saved.mvs")" "keys|enter" "gone|Save As" ||
