@@ -22,6 +22,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+include(${PROJECT_SOURCE_DIR}/cmake/winedit.cmake)
+
 add_library(morvane_testdoubles STATIC tests/support/ManualLoop.cpp)
 morvane_layer(morvane_testdoubles core)
 target_include_directories(morvane_testdoubles PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)

@@ -3,7 +3,7 @@
 // gives the editor window the engine's state (the window itself cannot see engine/).
 #include <functional>
 
-#include "editorwindow/EditorHost.h"
+#include "ui/EditorHost.h"
 
 namespace mrv {
 

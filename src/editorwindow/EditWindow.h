@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "editorwindow/EditorHost.h"
+#include "ui/EditorHost.h"
 #include "ui/EditWindowLogic.h"
 
 class QKeyEvent;

@@ -28,6 +28,16 @@ check() {
     fi
 }
 
+# until_true SECONDS COMMAND...: waits for COMMAND to succeed, checking often.
+until_true() {
+    local limit=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        (($(date +%s) < limit)) || return 1
+        sleep 0.1
+    done
+}
+
 die() {
     echo "$*"
     exit 1

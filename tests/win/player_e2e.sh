@@ -50,16 +50,6 @@ play() {
     tr -d '\r' <"$H/out" >"$H/out.txt"
 }
 
-# until_true SECONDS COMMAND...: waits for COMMAND to succeed, checking often.
-until_true() {
-    local limit=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        (($(date +%s) < limit)) || return 1
-        sleep 0.1
-    done
-}
-
 # testwin ARG...: starts the test window (see testwin.cpp), logging to $H/win.log,
 # and waits for its first line; sets WIN.
 testwin() {

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Win32 editor and scheduler windows under Wine on an X display (xvfb-run
+# gives one), acted on by mrv_uidriver as a user would: mrv_winedit_host opens
+# both over a fake of the program that logs what the windows ask of it.
+#
+#   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env BIN=build/windows/bin bash tests/win/windows_e2e.sh
+#
+# BIN holds mrv_winedit_host.exe and mrv_uidriver.exe; screenshots of the
+# windows go to $BIN/screenshots. A Wine prefix and server of its own
+# (MORVANE_WINEPREFIX, default $BIN/wine-windows). Prints one PASS/FAIL line per check.
+set -u
+export LC_ALL=C.UTF-8
+here="$(cd "$(dirname "$0")" && pwd)"
+BIN=$(realpath "${BIN:?BIN must name the folder of mrv_winedit_host.exe}")
+for f in mrv_winedit_host.exe mrv_uidriver.exe; do
+    [[ -f $BIN/$f ]] || { echo "$BIN/$f is missing" >&2; exit 2; }
+done
+export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$BIN/wine-windows}"
+WINE_RUN="$here/../../cmake/wine-run"
+SHOTS="$BIN/screenshots"
+mkdir -p "$SHOTS"
+ROOT=$(mktemp -d)
+stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
+stop_server
+trap 'stop_server; rm -rf "$ROOT"' EXIT
+"$WINE_RUN" "$BIN/mrv_uidriver.exe" </dev/null >/dev/null 2>&1  # makes the prefix once
+stop_server
+start_server
+
+M="$BIN/mrv_winedit_host.exe"
+# shellcheck source=../lib/harness.sh
+source "$here/../lib/harness.sh"
+
+winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+EDITOR="Morvane - Редактор сценария"
+SCHED="Morvane - Планировщик"
+TEXT="#220"  # txtMacro's control ID
+LOG="$ROOT/host.log"
+PLAN="$ROOT/plan.sch"
+
+# drive STEP...: one run of the driver over these steps; its report in $ROOT/drive.out.
+drive() {
+    printf '%s\n' "$@" >"$ROOT/steps"
+    timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
+    local rc=$?
+    tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
+    return $rc
+}
+shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
+# applied LINE...: waits until the last apply the host heard handed over exactly these lines.
+last_apply() { awk '/^APPLY /{block=""; next} {block=block $0 "|"} END{printf "%s", block}' "$LOG"; }
+applied() {
+    local want
+    want=$(printf '%s|' "$@")
+    until_true 10 eval '[[ $(last_apply) == "$want" ]]' || die "applied: $(last_apply)"
+}
+
+timeout -k 5 600 "$WINE_RUN" "$M" "$(winpath "$LOG")" "$(winpath "$PLAN")" >/dev/null 2>&1 &
+until_true 60 grep -q READY "$LOG" 2>/dev/null || { echo "FAIL the host does not start"; exit 1; }
+
+editor_opens() {
+    drive "wait|$EDITOR" "focused|$EDITOR|$TEXT" "expect|$EDITOR|$TEXT|LCLICK(10, 20)" || die "driver"
+    grep -qx "MAIN 0" "$LOG" || die "the main window was not hidden"
+}
+check "the editor opens with the script, the text focused" editor_opens
+
+findings_in_the_gutter() {
+    # The host's checker finds fault with "OOPS" (an error) and "HMM" (a warning).
+    drive "hover|$EDITOR|#221|error: unknown command OOPS" "hover|$EDITOR|#221|warning: a doubtful line" || die "driver"
+    shot findings
+    drive "focus|$EDITOR|$TEXT" || die "driver"  # the pointer off the gutter
+}
+check "the checker's findings show as the gutter's tooltips" findings_in_the_gutter
+
+template_typed_applied() {
+    # At the end of the last line: the template goes above it, the caret onto
+    # the template's line; a line typed after it (completion opens at "WA" and
+    # closes at the bracket), then Ctrl+Enter.
+    drive "keys|ctrl+end" "menu|$EDITOR|мышь      |0" "expect|$EDITOR|$TEXT|LCLICK(0,0)" \
+        "keys|end" "type|\\nWAIT(5)" "expect|$EDITOR|$TEXT|WAIT(5)" "keys|ctrl+enter" || die "driver"
+    applied "WAIT(1)" "{ a comment" "  over two lines }" 'LCLICK(10, 20) // "click"' "OOPS" "LCLICK(0,0)" "WAIT(5)" "HMM"
+}
+check "a template from the mouse menu and a typed line are applied" template_typed_applied
+shot editor
+
+undo_redo_apply() {
+    drive "click|$EDITOR|Отменить" "lacks|$EDITOR|$TEXT|WAIT(5)" "expect|$EDITOR|$TEXT|LCLICK(0,0)" \
+        "click|$EDITOR|Восстановить" "expect|$EDITOR|$TEXT|WAIT(5)" \
+        "click|$EDITOR|Отменить" "click|$EDITOR|Отменить" "click|$EDITOR|Отменить" "lacks|$EDITOR|$TEXT|LCLICK(0,0)" \
+        "click|$EDITOR|ПРИМЕНИТЬ " || die "driver"
+    applied "WAIT(1)" "{ a comment" "  over two lines }" 'LCLICK(10, 20) // "click"' "OOPS" "HMM"
+}
+check "undo takes back the typing, then the line, then the template; redo brings them back; apply takes the rest" undo_redo_apply
+
+tab_and_ctrl_tab() {
+    drive "focus|$EDITOR|$TEXT" "keys|ctrl+home" "keys|tab" "expect|$EDITOR|$TEXT|	WAIT(1)" \
+        "focused|$EDITOR|$TEXT" "keys|ctrl+tab" "focused|$EDITOR|Загрузить сценарий" "keys|ctrl+enter" || die "driver"
+    applied $'\tWAIT(1)' "{ a comment" "  over two lines }" 'LCLICK(10, 20) // "click"' "OOPS" "HMM"
+}
+check "Tab types a tab, Ctrl+Tab moves the focus out of the text, where Ctrl+Enter still applies" tab_and_ctrl_tab
+
+completion_and_call_tip() {
+    # "LC" at the start of a line offers LCLICK; picked with the arrows, Enter
+    # takes it; the bracket shows its pattern, the closing bracket hides it.
+    drive "focus|$EDITOR|$TEXT" "keys|ctrl+end" "type|\\nLC" "popup|ListBox|" "keys|down" "keys|enter" \
+        "nopopup|ListBox" "expect|$EDITOR|$TEXT|LCLICK" "type|(" "popup|tooltips_class32|LCLICK (x, y)" || die "driver"
+    shot completion
+    drive "type|1,2)" "nopopup|tooltips_class32" "expect|$EDITOR|$TEXT|LCLICK(1,2)" || die "driver"
+}
+check "completion and the call tip follow the typing" completion_and_call_tip
+
+submenu_template() {
+    # "прочее": its first submenu's first item, then an IF block of three lines from the same menu.
+    drive "menu|$EDITOR|прочее    |0/0" "expect|$EDITOR|$TEXT|SETVAR(\$var,0)" \
+        "menu|$EDITOR|прочее    |0/2" "expect|$EDITOR|$TEXT|IF_VAR(\$var,1)" "expect|$EDITOR|$TEXT|END_IF" || die "driver"
+}
+check "templates from the submenus of the other menu" submenu_template
+
+save_and_load() {
+    # Through the system's file dialogs, a name typed in as a user would.
+    drive "click|$EDITOR|Сохранить сценарий" "wait|Save As" "type|$(winpath "$H/saved.mvs")" "keys|enter" "gone|Save As" ||
+        die "driver"
+    until_true 10 test -s "$H/saved.mvs" || die "nothing saved"
+    grep -q $'^LCLICK(1,2)\r$' "$H/saved.mvs" || die "saved: $(tr '\r\n' '  ' <"$H/saved.mvs")"
+    script "$H/other.mvs" "MOVE(7,7)" "HALT"
+    drive "click|$EDITOR|Загрузить сценарий" "wait|Open" "type|$(winpath "$H/other.mvs")" "keys|enter" "gone|Open" \
+        "expect|$EDITOR|$TEXT|MOVE(7,7)" "lacks|$EDITOR|$TEXT|LCLICK(1,2)" \
+        "click|$EDITOR|Отменить" "expect|$EDITOR|$TEXT|LCLICK(1,2)" "lacks|$EDITOR|$TEXT|MOVE(7,7)" \
+        "click|$EDITOR|К последнему состоянию" "lacks|$EDITOR|$TEXT|LCLICK(1,2)" "expect|$EDITOR|$TEXT|OOPS" || die "driver"
+}
+check "the text is saved and loaded through the file dialogs; a load is undone; reset goes back to the applied script" save_and_load
+
+# Far enough ahead for two driver runs on a busy machine; the event fires when the clock shows it.
+NEXT_TIME=$(date -d '+20 sec' +%-H:%M:%S)
+scheduler_prompt() {
+    drive "wait|$SCHED" "expect|$SCHED|#106|Событий: 0" "click|$SCHED|Добавить событие" "wait|Добавление события" \
+        "focused|Добавление события|#100" "type|$NEXT_TIME" "expect|Добавление события|#100|$NEXT_TIME" || die "driver"
+}
+check "the add button asks the time" scheduler_prompt
+shot scheduler-prompt
+
+scheduler_add_save_fire() {
+    drive "click|Добавление события|OK" "gone|Добавление события" "expect|$SCHED|#106|Событий: 1" \
+        "click|$SCHED|Сохранить расписание" || die "driver"
+    until_true 10 test -s "$PLAN" || die "nothing saved"
+    grep -q "^$NEXT_TIME START" "$PLAN" || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
+    until_true 40 grep -qx START "$LOG" || die "the event did not fire"
+}
+check "an added START event is saved to the .sch file and fires at its time" scheduler_add_save_fire
+shot scheduler
+
+scheduler_load_delete() {
+    # The same file answers the dialog for loading: two events, the first selected and deleted.
+    printf '%s\r\n' "23:59:58 STOP" "23:59:59 OPEN $(winpath "$H/x.mvs")" >"$PLAN"
+    drive "click|$SCHED|Загрузить расписание" "expect|$SCHED|#106|Событий: 2" \
+        "click|$SCHED|Удалить событие" "expect|$SCHED|#106|Событий: 1" "click|$SCHED|Сохранить расписание" || die "driver"
+    until_true 10 eval '! grep -q STOP "$PLAN"' || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
+    grep -q "^23:59:59 OPEN " "$PLAN" || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
+}
+check "a loaded table shows its events; the selected one is deleted" scheduler_load_delete
+
+echo "passed $passed, failed $failed"
+((failed == 0))
