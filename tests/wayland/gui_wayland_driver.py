@@ -18,7 +18,8 @@ import sys
 
 import pyatspi
 
-from a11y import HOME, PROBE, TIMEOUT, WORK, Failure, Program, check, counts, find, press, read, wait_for
+from a11y import (HOME, PROBE, TIMEOUT, WORK, Failure, Program, check, counts, descendants, find, press, read,
+                  wait_for)
 
 RECORD_HINT = "Запись недоступна: Wayland не показывает программам чужой ввод"
 PROBE_OUT = os.path.join(WORK, "probe.out")
@@ -125,9 +126,28 @@ def keys_of_what_is_missing_unbound():
         raise Failure("bound in sway: %s" % taken)
 
 
+def settings_greyed():
+    # On sway the hotkeys work, but not those of recording, window mode and quick insert.
+    press(program.button("Настройки программы"))
+    dialog = wait_for("the settings dialog", lambda: program.window("Morvane - Настройки"))
+    boxes = wait_for("its key boxes", lambda: [o for o in descendants(dialog) if o.getRoleName() == "combo box"])
+    greyed = sorted(o.description for o in boxes if not enabled(o))
+    wanted = sorted([RECORD_HINT, "Оконный режим недоступен: Wayland не даёт слать ввод окну без фокуса",
+                     "Wayland не сообщает программам, где указатель"])
+    if greyed != wanted:
+        raise Failure("greyed key boxes say %s" % greyed)
+    moves = find(dialog, "check box", "Записывать движения мыши")
+    if moves is None or enabled(moves) or moves.description != RECORD_HINT:
+        raise Failure("the recording of moves is not greyed with its hint")
+    subprocess.run(["grim", os.environ["SHOT"].replace(".png", "-settings.png")], check=True)
+    press(program.button("Настройки программы"))
+    wait_for("the dialog to go", lambda: program.window("Morvane - Настройки") is None)
+
+
 check("native-wayland-client", native_client)
 check("record-greyed-with-its-hint", record_greyed)
 check("play-from-button-into-the-probe", play_from_button)
+check("settings-greyed-with-their-hints", settings_greyed)
 check("no-keys-for-what-wayland-lacks", keys_of_what_is_missing_unbound)
 check("sigterm-gives-the-keys-back", lambda: end_with_sigterm(program))
 
