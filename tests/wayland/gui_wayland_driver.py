@@ -166,6 +166,31 @@ def hotkeys_start_and_stop():
 
 check("start-and-stop-hotkeys-through-sway", hotkeys_start_and_stop)
 
+NO_KEYS = "Горячие клавиши недоступны: композитор не даёт их программам (sway даёт)"
+
+
+def no_keys_without_sway():
+    # Without sway's IPC (another wlroots compositor) no key can be bound: every
+    # key box is greyed, and a note under them says why.
+    global program
+    sway_socket = os.environ.pop("SWAYSOCK")
+    try:
+        program = Program()
+    finally:
+        os.environ["SWAYSOCK"] = sway_socket
+    press(program.button("Настройки программы"))
+    dialog = wait_for("the settings dialog", lambda: program.window("Morvane - Настройки"))
+    wait_for("the note", lambda: find(dialog, "label", NO_KEYS))
+    boxes = [o for o in descendants(dialog) if o.getRoleName() in ("combo box", "check box")]
+    greyed = [o.name or o.description for o in boxes if not enabled(o) and o.description == NO_KEYS]
+    if len(greyed) != 7:  # the five keys, Ctrl and Alt
+        raise Failure("greyed with the note's hint: %s" % greyed)
+    subprocess.run(["grim", os.environ["SHOT"].replace(".png", "-nokeys.png")], check=True)
+    end_with_sigterm(program)
+
+
+check("no-keys-without-sway-and-a-note-why", no_keys_without_sway)
+
 program.kill()
 probe.kill()
 print("%d passed, %d failed" % (counts["passed"], counts["failed"]))

@@ -10,7 +10,7 @@
 #
 # Usage: MORVANE=/path/to/morvane PROBE=/path/to/mrv_wayland_probe [SHOT=FILE.png] bash tests/wayland/gui_wayland_e2e.sh
 # morvane-gui must lie beside morvane. SHOT: where grim's capture of the session goes
-# (and of the settings dialog, beside it as NAME-settings.png).
+# (and of the settings dialog, beside it as NAME-settings.png and NAME-nokeys.png).
 # Prints one PASS/FAIL line per check and "N passed, M failed"; exits non-zero
 # when anything failed.
 set -u
@@ -54,6 +54,7 @@ run env HOME="$WORK" WORK="$WORK" MORVANE="$ROOT/bin/morvane" PROBE="$ROOT/bin/$
     kill $launcher 2>/dev/null
     exit $rc' bash "$ROOT/bin/gui_wayland_driver.py"
 rc=$?
-[[ -n ${SHOT:-} && -f $WORK/shot.png ]] && cp "$WORK/shot.png" "$SHOT"
-[[ -n ${SHOT:-} && -f $WORK/shot-settings.png ]] && cp "$WORK/shot-settings.png" "${SHOT%.png}-settings.png"
+if [[ -n ${SHOT:-} ]]; then
+    for f in "$WORK"/shot*.png; do [[ -f $f ]] && cp "$f" "${SHOT%.png}${f#"$WORK"/shot}"; done
+fi
 exit $rc
