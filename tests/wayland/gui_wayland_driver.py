@@ -144,11 +144,23 @@ def settings_greyed():
     wait_for("the dialog to go", lambda: program.window("Morvane - Настройки") is None)
 
 
+def editor_readouts_greyed():
+    # The editor's place, colour and window under the pointer would be those of
+    # the last point a script moved to: greyed out, with why. (The main window hides.)
+    press(program.button("Редактор сценария"))
+    editor = wait_for("the editor", lambda: program.window("Morvane - Редактор сценария"))
+    readout = wait_for("its pointer readout", lambda: next(
+        (o for o in descendants(editor) if o.getRoleName() == "label" and o.name.startswith("X,Y:")), None))
+    if enabled(readout) or readout.description != "Wayland не сообщает программам, где указатель":
+        raise Failure("the pointer readout %r is not greyed with its hint: %r" % (readout.name, readout.description))
+
+
 check("native-wayland-client", native_client)
 check("record-greyed-with-its-hint", record_greyed)
 check("play-from-button-into-the-probe", play_from_button)
 check("settings-greyed-with-their-hints", settings_greyed)
 check("no-keys-for-what-wayland-lacks", keys_of_what_is_missing_unbound)
+check("editor-readouts-greyed", editor_readouts_greyed)
 check("sigterm-gives-the-keys-back", lambda: end_with_sigterm(program))
 
 
