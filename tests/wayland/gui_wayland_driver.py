@@ -80,14 +80,15 @@ except Exception as e:
     sys.exit(1)
 
 
-def native_client():
+def client_of(shell):
+    """Fails unless sway shows every window of the program as a client of that kind."""
     def nodes(node):
         yield node
         for child in node.get("nodes", []) + node.get("floating_nodes", []):
             yield from nodes(child)
     tree = json.loads(sway("-t", "get_tree").stdout)
     ours = [n for n in nodes(tree) if n.get("pid") == program.proc.pid]
-    if not ours or any(n.get("shell") != "xdg_shell" for n in ours):
+    if not ours or any(n.get("shell") != shell for n in ours):
         raise Failure("sway shows the program's windows as %s" % [(n.get("name"), n.get("shell")) for n in ours])
 
 
@@ -155,7 +156,7 @@ def editor_readouts_greyed():
         raise Failure("the pointer readout %r is not greyed with its hint: %r" % (readout.name, readout.description))
 
 
-check("native-wayland-client", native_client)
+check("native-wayland-client", lambda: client_of("xdg_shell"))
 check("record-greyed-with-its-hint", record_greyed)
 check("play-from-button-into-the-probe", play_from_button)
 check("settings-greyed-with-their-hints", settings_greyed)
@@ -202,6 +203,26 @@ def no_keys_without_sway():
 
 
 check("no-keys-without-sway-and-a-note-why", no_keys_without_sway)
+
+
+def xwayland_when_asked():
+    # [core] backend=x11: the X11 backend, and the windows an X client under XWayland.
+    global program
+    if not os.environ.get("XWAYLAND"):
+        raise Failure("sway has no XWayland here (package xwayland)")
+    write("config.ini", ["[core]", "backend=x11"])
+    os.environ["DISPLAY"] = os.environ["XWAYLAND"]
+    try:
+        program = Program()
+    finally:
+        del os.environ["DISPLAY"]
+    wait_for("the X window mapped", lambda: client_of("xwayland") is None)
+    if not enabled(program.button("ЗАПИСЬ СЦЕНАРИЯ")):
+        raise Failure("the record button is greyed on X11")
+    end_with_sigterm(program)
+
+
+check("under-xwayland-when-asked", xwayland_when_asked)
 
 program.kill()
 probe.kill()

@@ -43,10 +43,17 @@ for_window [title=\"^Morvane\"] floating enable"
 WORK=$ROOT/work
 mkdir -m 700 "$WORK"
 [[ -z $SWAY_USER ]] || chown "$SWAY_USER" "$WORK"
+# The X display of sway's XWayland, as sway hands it to what it starts (none without xwayland).
+XWAYLAND=
+if command -v Xwayland >/dev/null; then
+    run swaymsg exec "echo \$DISPLAY >$WORK/xdisplay" >/dev/null
+    for ((i = 0; i < 50; i++)); do [[ -s $WORK/xdisplay ]] && break; sleep 0.1; done
+    XWAYLAND=$(cat "$WORK/xdisplay" 2>/dev/null)
+fi
 
 # shellcheck disable=SC2016
 run env HOME="$WORK" WORK="$WORK" MORVANE="$ROOT/bin/morvane" PROBE="$ROOT/bin/$(basename "$PROBE")" \
-    SHOT="$WORK/shot.png" dbus-run-session -- bash -c '
+    SHOT="$WORK/shot.png" XWAYLAND="$XWAYLAND" dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     launcher=$!
     /usr/bin/python3 "$1"
