@@ -40,8 +40,9 @@ int RunGui(int argc, char** argv) {
         return 2;
     }
     // The windows are a client of the desktop the scripts play on: a native
-    // Wayland one beside the Wayland backend (X under XWayland without Qt's plugin), an X one (under XWayland in a
-    // Wayland session) beside X11, unless QT_QPA_PLATFORM says otherwise.
+    // Wayland one beside the Wayland backend (an X one under XWayland where Qt
+    // lacks its Wayland plugin), an X one beside X11 (under XWayland in a
+    // Wayland session), unless QT_QPA_PLATFORM says otherwise.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform || !*platform) setenv("QT_QPA_PLATFORM", backend->name() == "wayland" ? "wayland;xcb" : "xcb", 1);
     QApplication app(argc, argv);
