@@ -99,7 +99,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: Qt's platform plugins, which
 # the windows cannot do without; libpulse-simple and libsndfile, which the command
-# line opens for its sounds only when present.
+# line opens for its sounds only when present; Qt's Wayland plugin, without which
+# the windows go under XWayland in a Wayland session.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, libsndfile1, xdg-utils, pulseaudio | pipewire-pulse")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, libsndfile1, xdg-utils, pulseaudio | pipewire-pulse, qt6-wayland")
 include(CPack)

@@ -52,7 +52,7 @@ Q_LOGGING_CATEGORY(lcMain, "morvane.main", QtWarningMsg)
 }  // namespace
 
 frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir,
-                 std::string shareDir)
+                 std::string shareDir, ui::DesktopLimits limits)
     : QWidget(nullptr),
       desktop_(desktop),
       appDir_(std::move(appDir)),
@@ -76,6 +76,8 @@ frmMain::frmMain(const Desktop& desktop, std::string appDir, std::string library
     frmSet_ = new frmSet(this);
     frmScheduler_ = new frmScheduler(scheduler(), this);
     frmLog_ = new frmLog(this);
+    logic_->setDesktopLimits(std::move(limits));
+    frmSet_->showLimits(logic_->desktopLimits());
     frmSet_->setIniPath(QString::fromStdString(configDir_ + "config.ini"));
     frmSet_->setMainWindowPosition([this] { return framePosition(); });
     connect(frmSet_, &frmSet::applied, this, [this] { LoadSettings(); });
@@ -283,6 +285,7 @@ int frmMain::repeatTypeIndex() const { return cbRepeatType->currentIndex(); }
 void frmMain::setStatusText(int panel, const std::string& text) { panels_[panel & 1]->setText(fromUtf8(text)); }
 
 void frmMain::setControlsEnabled(unsigned mask, bool enabled) {
+    if (enabled) mask &= ~unavailable_;
     if (mask & kCmdOn) cmdOn->setEnabled(enabled);
     if (mask & kCmdRecord) cmdRecord->setEnabled(enabled);
     if (mask & kTrayRecord) nRecord->setEnabled(enabled);
@@ -391,6 +394,30 @@ void frmMain::setTranslucent(bool on) {
 }
 
 void frmMain::setSchedulerCaption(const std::string& caption) { cbSchedOn->setText(fromUtf8(caption)); }
+
+void frmMain::setUnavailable(ui::Feature feature, const std::string& hint) {
+    const QString why = fromUtf8(hint);
+    auto grey = [&why](auto* control) {
+        control->setEnabled(false);
+        control->setToolTip(why);
+    };
+    switch (feature) {
+    case ui::Feature::Recording:
+        unavailable_ |= kCmdRecord | kTrayRecord;
+        grey(cmdRecord);
+        grey(nRecord);
+        break;
+    case ui::Feature::WindowMode:
+        grey(stateCaption);
+        grey(lblWinmodeStat);
+        break;
+    case ui::Feature::PointerReadout:
+        for (QLabel* l : {hwndCaption, lblCurWin, pidCaption, lblPid, exeCaption, lblModname}) grey(l);
+        frmEdit_->setPointerReadoutUnavailable(why);
+        break;
+    case ui::Feature::GlobalHotkeys: break;  // the settings dialog says so beside the keys
+    }
+}
 
 void frmMain::setWindowModeLabel(bool on) {
     qCDebug(lcMain, "WindowMode %d", on ? 1 : 0);
@@ -516,7 +543,7 @@ void frmMain::LoadSettings() {
     placeFrameAt(storedPlace(s));
     logic_->settingsLoaded(s.live, ini.readString("window", "site", logic_->site()));
     // Step 6: compose and register the five hotkeys; nothing held before is let go.
-    hotkeys_->LoadHotkeys(ReadHotkeyKeyNames(ini));
+    hotkeys_->LoadHotkeys(logic_->desktopLimits().offeredHotkeys(ReadHotkeyKeyNames(ini)));
     // Registering may have read presses already: hand them on now.
     if (desktop_.hotkeys) desktop_.hotkeys->processPending();
     qCDebug(lcMain, "LoadSettings");
@@ -565,12 +592,15 @@ void frmMain::FormDestroy() {
     destroyed_ = true;
     windowUnderCursorTimer->stop();
     frmScheduler_->setSchedulerOn(false);  // no event fires while the program ends
-    IniFile ini(configDir_ + "config.ini");
-    ini.load();
-    const QPoint corner = framePosition();
-    ini.writeInteger("window", "top", corner.y());
-    ini.writeInteger("window", "left", corner.x());
-    ini.save();  // a folder that cannot be written just keeps the old position
+    // A Wayland client is never told where its window is: the stored place stays as it was.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        IniFile ini(configDir_ + "config.ini");
+        ini.load();
+        const QPoint corner = framePosition();
+        ini.writeInteger("window", "top", corner.y());
+        ini.writeInteger("window", "left", corner.x());
+        ini.save();  // a folder that cannot be written just keeps the old position
+    }
     logic_->programEnding();
 }
 

@@ -52,8 +52,9 @@ public:
     // appDir: log.txt and screens/; libraryDir: mrv_hook.so (and the help when
     // shareDir is empty); configDir: config.ini (appDir when empty); shareDir:
     // sound/ and the help of an installed copy.
+    // limits: what the desktop cannot give, greyed out.
     frmMain(const Desktop& desktop, std::string appDir, std::string libraryDir, std::string configDir = {},
-            std::string shareDir = {});
+            std::string shareDir = {}, ui::DesktopLimits limits = {});
     ~frmMain() override;
     void setVisible(bool visible) override;
 
@@ -105,6 +106,7 @@ public:
     void setStayOnTop(bool on) override;
     void setTranslucent(bool on) override;
     void setSchedulerCaption(const std::string& caption) override;
+    void setUnavailable(ui::Feature feature, const std::string& hint) override;
 
     // Every press of a global hotkey, on this thread.
     void HotKeyManager1HotKeyPressed(uint32_t hotKey);
@@ -181,6 +183,7 @@ private:
     std::unique_ptr<GlobalHotkeys> hotkeys_;  // HotKeyManager1
     QSocketNotifier* hotkeyNotifier_ = nullptr;
     bool destroyed_ = false;
+    unsigned unavailable_ = 0;  // run controls greyed out for good (RunControl bits)
 
     QGroupBox *runBox, *controlBox, *schedulerBox, *windowModeBox;
     QToolButton *sbtnLoadMacro, *sbtnSaveMacro, *sbtnEditor, *sbtnLog, *sbtnScheduler, *sbtnSetting, *sbtnHelp;

@@ -94,8 +94,11 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent) {
     consoleKeyWarning->setObjectName(QStringLiteral("lblStopKeyWarning"));
     consoleKeyWarning->setWordWrap(true);
     consoleKeyWarning->setStyleSheet(QStringLiteral("color: #a00000"));
-    consoleKeyWarning->setGeometry(8, kDialogHeight - 2, kDialogWidth - 16, kWarningHeight);
     consoleKeyWarning->hide();
+    hotkeyNote = new QLabel(this);
+    hotkeyNote->setObjectName(QStringLiteral("lblHotkeyNote"));
+    hotkeyNote->setWordWrap(true);
+    hotkeyNote->hide();
     connect(ctrlBox, &QCheckBox::toggled, this, &frmSet::updateConsoleKeyWarning);
     connect(altBox, &QCheckBox::toggled, this, &frmSet::updateConsoleKeyWarning);
     connect(stopKeyBox, &QComboBox::currentTextChanged, this, &frmSet::updateConsoleKeyWarning);
@@ -105,7 +108,23 @@ void frmSet::updateConsoleKeyWarning() {
     const std::string stop = ComposeHotkeyText(stopKeyBox->currentText().toStdString(), ticked(ctrlBox), ticked(altBox));
     const bool clash = ClashesWithConsoleSwitch(HotkeyTextToCode(stop));
     consoleKeyWarning->setVisible(clash);
-    setFixedSize(kDialogWidth, kDialogHeight + (clash ? kWarningHeight : 0));
+    placeNotes();
+}
+
+void frmSet::placeNotes() {
+    int bottom = kDialogHeight - 2;
+    for (QLabel* note : {hotkeyNote, consoleKeyWarning}) {
+        if (note->isHidden()) continue;
+        note->setGeometry(8, bottom, kDialogWidth - 16, kWarningHeight);
+        bottom += kWarningHeight;
+    }
+    setFixedSize(kDialogWidth, bottom + 2);
+}
+
+void frmSet::setHotkeyNote(const std::string& text) {
+    hotkeyNote->setText(QString::fromStdString(text));
+    hotkeyNote->setHidden(text.empty());
+    placeNotes();
 }
 
 QCheckBox* frmSet::addCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w) {
@@ -162,6 +181,14 @@ void frmSet::setTicked(ui::SettingsBox box, bool ticked) { checkBox(box)->setChe
 std::string frmSet::keyText(ui::KeyBox box) const { return keyBox(box)->currentText().toStdString(); }
 void frmSet::setKeyText(ui::KeyBox box, const std::string& text) {
     keyBox(box)->setCurrentText(QString::fromStdString(text));
+}
+void frmSet::setUnavailable(ui::SettingsBox box, const std::string& hint) {
+    checkBox(box)->setEnabled(false);
+    checkBox(box)->setToolTip(QString::fromStdString(hint));
+}
+void frmSet::setUnavailable(ui::KeyBox box, const std::string& hint) {
+    keyBox(box)->setEnabled(false);
+    keyBox(box)->setToolTip(QString::fromStdString(hint));
 }
 int frmSet::priorityIndex() const { return priorityBox->currentIndex(); }
 void frmSet::setPriorityIndex(int index) { priorityBox->setCurrentIndex(index); }

@@ -23,6 +23,8 @@ public:
     void setIniPath(const QString& path) { iniPath_ = path; }
     // Where the main window stands now (written as [window] top and left).
     void setMainWindowPosition(std::function<QPoint()> position) { position_ = std::move(position); }
+    // Greys out what the desktop cannot give, saying why.
+    void showLimits(const ui::DesktopLimits& limits) { logic_.ShowLimits(limits); }
 
     // Fills the controls from config.ini with the dialog's own defaults; returns
     // [window] sound read with the default 1, which the caller makes the live value.
@@ -60,6 +62,11 @@ private:
     void setKeyText(ui::KeyBox box, const std::string& text) override;
     int priorityIndex() const override;
     void setPriorityIndex(int index) override;
+    void setUnavailable(ui::SettingsBox box, const std::string& hint) override;
+    void setUnavailable(ui::KeyBox box, const std::string& hint) override;
+    void setHotkeyNote(const std::string& text) override;
+    // The notes below the controls, the dialog growing to hold those shown.
+    void placeNotes();
 
     ui::SettingsDialogLogic logic_{*this};
 
@@ -83,6 +90,7 @@ private:
     QComboBox* recordKeyBox = nullptr;  // [hotkey] record
     QPushButton* cmdApply = nullptr;
     QLabel* consoleKeyWarning = nullptr;
+    QLabel* hotkeyNote = nullptr;  // why no hotkey works, where none can
 };
 
 }  // namespace mrv

@@ -618,9 +618,17 @@ void EditWindow::SpeedButton4Click() {
     }
 }
 
+void EditWindow::setPointerReadoutUnavailable(const QString& hint) {
+    pointerUnknown_ = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{label1_, label2_, label3_, shape1_}) {
+        w->setEnabled(false);
+        w->setToolTip(hint);
+    }
+}
+
 void EditWindow::Timer1Timer() {
     Point p = host_.cursorPos();
-    label3_->setText(QStringLiteral("hWND: %1").arg(static_cast<uint32_t>(host_.windowFromPoint(p))));
+    if (!pointerUnknown_) label3_->setText(QStringLiteral("hWND: %1").arg(static_cast<uint32_t>(host_.windowFromPoint(p))));
     if (host_.windowMode()) {
         const int32_t target = host_.targetWindow();
         p = host_.screenToClient(target, p);
@@ -629,6 +637,7 @@ void EditWindow::Timer1Timer() {
         panels_[1]->setText(QStringLiteral("Режим эмуляции"));
     }
     host_.grabScreen();
+    if (pointerUnknown_) return;
     label1_->setText(QStringLiteral("X,Y:  %1,%2").arg(p.x).arg(p.y));
     const QString colour = fromUtf8(host_.pixelColorText(p.x, p.y));
     label2_->setText(QStringLiteral("Цвет: #") + colour);

@@ -76,6 +76,10 @@ public:
     // The settings' "on top" and "translucent" (alpha 200 of 255), shared with the main window.
     void setStayOnTop(bool on);
     void setTranslucent(bool on);
+    // The desktop does not tell where the pointer is: the readouts of the
+    // pointer's place, colour and window are greyed out with hint as their hint
+    // (Timer1 still takes a new snapshot at each tick).
+    void setPointerReadoutUnavailable(const QString& hint);
 
     // The text as script lines (Windows-1251 bytes), and replacing it.
     std::vector<std::string> scriptText() const;
@@ -141,6 +145,7 @@ private:
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     ColourSquare* shape1_ = nullptr;
+    bool pointerUnknown_ = false;
     QStatusBar* statusBar1_ = nullptr;
     QLabel* panels_[2] = {nullptr, nullptr};
     QTimer* timer1_ = nullptr;

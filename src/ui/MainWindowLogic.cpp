@@ -24,8 +24,17 @@ MainWindowLogic::MainWindowLogic(const Desktop& desktop, UiLoop& loop, MainWindo
 
 MainWindowLogic::~MainWindowLogic() { scheduler_->onCaptionChanged = nullptr; }
 
+void MainWindowLogic::setDesktopLimits(DesktopLimits limits) {
+    limits_ = std::move(limits);
+    for (Feature f : {Feature::Recording, Feature::WindowMode, Feature::PointerReadout, Feature::GlobalHotkeys})
+        if (!limits_.offers(f)) view_.setUnavailable(f, limits_.hint(f));
+}
+
 void MainWindowLogic::cmdOnClick() { engine_->cmdOnClick(); }
-void MainWindowLogic::cmdRecordClick() { recorder_->cmdRecordClick(); }
+void MainWindowLogic::cmdRecordClick() {
+    // Not even the hook library's message: the desktop shows no program others' input.
+    if (limits_.offers(Feature::Recording)) recorder_->cmdRecordClick();
+}
 void MainWindowLogic::cmdOffClick() { engine_->cmdOffClick(); }
 
 void MainWindowLogic::trayMenuClick(TrayItem item) {
@@ -111,7 +120,11 @@ void MainWindowLogic::soundSettingRead(int32_t sound) {
 
 bool MainWindowLogic::updateCheckOn() const { return engine_->settings().UpdateCheckOn != 0; }
 
-void MainWindowLogic::Timer1Timer() { engine_->windowMode().Timer1Timer(desktop_.input, desktop_.windows, view_); }
+void MainWindowLogic::Timer1Timer() {
+    // Where the pointer is not told, the window "under" it would be the one under the last point a script moved to.
+    if (!limits_.offers(Feature::PointerReadout)) return;
+    engine_->windowMode().Timer1Timer(desktop_.input, desktop_.windows, view_);
+}
 
 void MainWindowLogic::programEnding() {
     if (engine_->runState() == kPlaying && engine_->currentWorker()) engine_->currentWorker()->Terminate();

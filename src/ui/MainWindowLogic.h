@@ -11,6 +11,7 @@
 #include "core/UiLoop.h"
 #include "platform/Desktop.h"
 #include "scheduler/Scheduler.h"
+#include "ui/DesktopLimits.h"
 
 namespace mrv {
 
@@ -55,6 +56,10 @@ public:
     virtual void setStayOnTop(bool on) = 0;
     virtual void setTranslucent(bool on) = 0;
     virtual void setSchedulerCaption(const std::string& caption) = 0;  // cbSchedOn
+    // The desktop cannot give a feature: its controls (the editor's readouts
+    // too) are greyed out for good, whatever the run state enables later, with
+    // hint as their hint. (A desktop that gives everything never calls it.)
+    virtual void setUnavailable(Feature /*feature*/, const std::string& /*hint*/) {}
 };
 
 // Where the program's files are, each with a trailing separator.
@@ -74,6 +79,10 @@ public:
     Engine& engine() { return *engine_; }
     Recorder& recorder() { return *recorder_; }
     Scheduler& scheduler() { return *scheduler_; }
+
+    // What the desktop cannot give: shown greyed out with why, and refused.
+    void setDesktopLimits(DesktopLimits limits);
+    const DesktopLimits& desktopLimits() const { return limits_; }
 
     // The main window went into the tray and the tray icon has not brought it back.
     bool MinimizedToTray = false;
@@ -124,6 +133,7 @@ private:
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<Scheduler> scheduler_;
     std::string site_ = "https://morvane.net";
+    DesktopLimits limits_;
 };
 
 }  // namespace ui

@@ -93,4 +93,21 @@ void SettingsDialogLogic::WriteSettingsDialog(ConfigKeys& ini, std::optional<Win
     for (const KeyBoxKey& k : kKeyBoxes) ini.writeString("hotkey", k.key, cp1251::fromUtf8(view_.keyText(k.box)));
 }
 
+void SettingsDialogLogic::ShowLimits(const DesktopLimits& limits) {
+    if (!limits.offers(Feature::GlobalHotkeys)) {
+        const std::string& why = limits.hint(Feature::GlobalHotkeys);
+        for (SettingsBox b : {SettingsBox::Ctrl, SettingsBox::Alt}) view_.setUnavailable(b, why);
+        for (KeyBox k : {KeyBox::Start, KeyBox::Stop, KeyBox::Record, KeyBox::Insert, KeyBox::WindowMode})
+            view_.setUnavailable(k, why);
+        view_.setHotkeyNote(why);
+    } else {
+        const std::pair<KeyBox, Feature> keys[] = {{KeyBox::Record, Feature::Recording},
+                                                   {KeyBox::WindowMode, Feature::WindowMode},
+                                                   {KeyBox::Insert, Feature::PointerReadout}};
+        for (const auto& [box, feature] : keys)
+            if (!limits.offers(feature)) view_.setUnavailable(box, limits.hint(feature));
+    }
+    if (!limits.offers(Feature::Recording)) view_.setUnavailable(SettingsBox::RecordMoves, limits.hint(Feature::Recording));
+}
+
 }  // namespace mrv::ui

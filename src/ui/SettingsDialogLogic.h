@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ConfigKeys.h"
+#include "ui/DesktopLimits.h"
 
 namespace mrv::ui {
 
@@ -43,6 +44,12 @@ public:
     virtual void setKeyText(KeyBox box, const std::string& text) = 0;
     virtual int priorityIndex() const = 0;  // ComboBox3; -1 when no entry is selected
     virtual void setPriorityIndex(int index) = 0;
+    // The desktop cannot give what a control sets: it is greyed out, keeps its
+    // value (written back as read) and has hint as its hint.
+    virtual void setUnavailable(SettingsBox /*box*/, const std::string& /*hint*/) {}
+    virtual void setUnavailable(KeyBox /*box*/, const std::string& /*hint*/) {}
+    // A note shown with the hotkeys when none of them can work.
+    virtual void setHotkeyNote(const std::string& /*text*/) {}
 };
 
 // What the key boxes offer, in order: "F1".."F12", "A".."Z", "1".."9", "0".
@@ -65,6 +72,8 @@ public:
     // Writes every control, in the file's order. Without a corner the stored
     // place is written back unchanged (200,200 when there is none).
     void WriteSettingsDialog(ConfigKeys& ini, std::optional<WindowCorner> mainWindow) const;
+    // Greys out what the desktop cannot give, saying why.
+    void ShowLimits(const DesktopLimits& limits);
 
 private:
     SettingsView& view_;

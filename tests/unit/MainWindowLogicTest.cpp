@@ -55,6 +55,8 @@ public:
     void setStayOnTop(bool on) override { onTop = on; }
     void setTranslucent(bool on) override { translucent = on; }
     void setSchedulerCaption(const std::string& caption) override { schedulerCaption = caption; }
+    std::map<ui::Feature, std::string> unavailable;
+    void setUnavailable(ui::Feature f, const std::string& hint) override { unavailable[f] = hint; }
 };
 
 // A hook library that takes every call: recording starts without a message.
@@ -328,6 +330,46 @@ TEST_F(MainWindowLogicTest, TheSchedulersEventsClickStartAndStopAndItsCaptionIsS
     EXPECT_EQ(view.schedulerCaption, "Выполнено: 2 из 2");
     logic.scheduler().setOn(false);
     EXPECT_EQ(view.schedulerCaption, "Планировщик неактивен");
+}
+
+// A Wayland desktop (sway's: global keys, no recording, no window mode, no
+// pointer position): what it lacks is greyed out with why, and refused, not faked.
+TEST_F(MainWindowLogicTest, WhatTheDesktopLacksIsGreyedOutWithWhyAndRefused) {
+    platform.addWindow({0x42, 0, 0, 100, 100, 7, "/usr/bin/probe"});
+    logic.setDesktopLimits(ui::DesktopLimits());
+    EXPECT_TRUE(view.unavailable.empty());
+    logic.Timer1Timer();
+    EXPECT_EQ(view.windowUpdates, 1);
+
+    const LackingPlatform wayland({Capability::Recording, Capability::WindowMode, Capability::PointerPosition});
+    logic.setDesktopLimits(ui::DesktopLimits(wayland));
+    using ui::Feature;
+    EXPECT_EQ(view.unavailable, (std::map<Feature, std::string>{
+                                    {Feature::Recording, "Запись недоступна: Wayland не показывает программам чужой ввод"},
+                                    {Feature::WindowMode,
+                                     "Оконный режим недоступен: Wayland не даёт слать ввод окну без фокуса"},
+                                    {Feature::PointerReadout, "Wayland не сообщает программам, где указатель"}}));
+    // The record button, the tray item and the hotkey all end here: nothing starts, nothing is said.
+    logic.cmdRecordClick();
+    logic.trayMenuClick(TrayItem::Record);
+    EXPECT_EQ(state(), kIdle);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(platform.callsNamed("LoadLibrary").empty());
+    // The window under the pointer is not shown for a pointer nobody knows.
+    platform.setCursor({200, 200});
+    logic.Timer1Timer();
+    EXPECT_EQ(view.windowUpdates, 1);
+    // Only the hotkeys of what is there are bound.
+    const HotkeyKeyNames offered =
+        logic.desktopLimits().offeredHotkeys({1, 0, "F6", "F7", "F8", "F9", "F10"});
+    EXPECT_EQ(Lines({offered.ins1, offered.cwnd, offered.start, offered.stop, offered.record}),
+              Lines({"", "", "F8", "F9", ""}));
+
+    // Elsewhere on Wayland no global keys either.
+    const LackingPlatform noKeys({Capability::GlobalHotkeys});
+    logic.setDesktopLimits(ui::DesktopLimits(noKeys));
+    EXPECT_EQ(view.unavailable.at(Feature::GlobalHotkeys),
+              "Горячие клавиши недоступны: композитор не даёт их программам (sway даёт)");
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ public:
     void setKeyText(KeyBox b, const std::string& t) override { keys[b] = t; }
     int priorityIndex() const override { return priority; }
     void setPriorityIndex(int i) override { priority = i; }
+    std::map<SettingsBox, std::string> greyedBoxes;
+    std::map<KeyBox, std::string> greyedKeys;
+    std::string note;
+    void setUnavailable(SettingsBox b, const std::string& hint) override { greyedBoxes[b] = hint; }
+    void setUnavailable(KeyBox k, const std::string& hint) override { greyedKeys[k] = hint; }
+    void setHotkeyNote(const std::string& text) override { note = text; }
 };
 
 struct Shown {
@@ -122,6 +128,41 @@ TEST(SettingsDialogLogic, TheListsOfferedAsDesigned) {
     EXPECT_EQ(keys[38], "1");
     EXPECT_EQ(keys.back(), "0");
     EXPECT_EQ(ui::PriorityNames(), (Lines{"Ниже плинтуса", "Низкий", "Средний", "Высокий", "Высоченный"}));
+}
+
+// On sway the keys of what Wayland lacks are greyed out with why; without global
+// keys at all every key box is, and a note says why. Nothing is greyed elsewhere.
+TEST(SettingsDialogLogic, WhatTheDesktopLacksIsGreyedOutWithWhy) {
+    const std::string noRecording = "Запись недоступна: Wayland не показывает программам чужой ввод";
+    const std::string noKeys = "Горячие клавиши недоступны: композитор не даёт их программам (sway даёт)";
+    {
+        FakeSettingsDialog view;
+        ui::SettingsDialogLogic(view).ShowLimits(ui::DesktopLimits());
+        EXPECT_TRUE(view.greyedBoxes.empty() && view.greyedKeys.empty() && view.note.empty());
+    }
+    {
+        FakeSettingsDialog view;
+        const LackingPlatform sway({Capability::Recording, Capability::WindowMode, Capability::PointerPosition});
+        const ui::DesktopLimits limits(sway);
+        ui::SettingsDialogLogic(view).ShowLimits(limits);
+        EXPECT_EQ(view.greyedKeys, (std::map<KeyBox, std::string>{
+                                       {KeyBox::Record, noRecording},
+                                       {KeyBox::Insert, limits.hint(ui::Feature::PointerReadout)},
+                                       {KeyBox::WindowMode, limits.hint(ui::Feature::WindowMode)}}));
+        EXPECT_EQ(view.greyedBoxes, (std::map<SettingsBox, std::string>{{SettingsBox::RecordMoves, noRecording}}));
+        EXPECT_EQ(view.note, "");
+    }
+    {
+        FakeSettingsDialog view;
+        const LackingPlatform other({Capability::Recording, Capability::GlobalHotkeys});
+        ui::SettingsDialogLogic(view).ShowLimits(ui::DesktopLimits(other));
+        EXPECT_EQ(view.greyedKeys.size(), 5u);
+        for (const auto& [box, hint] : view.greyedKeys) EXPECT_EQ(hint, noKeys);
+        EXPECT_EQ(view.greyedBoxes, (std::map<SettingsBox, std::string>{{SettingsBox::Ctrl, noKeys},
+                                                                        {SettingsBox::Alt, noKeys},
+                                                                        {SettingsBox::RecordMoves, noRecording}}));
+        EXPECT_EQ(view.note, noKeys);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ public:
     void stepFailed(int line, const std::string& reason) override { errors.emplace_back(line, reason); }
 };
 using RecordingView = RecordingViewOf<MainView>;
+
+// The fake desktop saying that it lacks some capabilities, as Wayland does.
+class LackingPlatform : public FakePlatform {
+public:
+    explicit LackingPlatform(std::set<Capability> lacking) : lacking_(std::move(lacking)) {}
+    std::string lacks(Capability c) const override { return lacking_.count(c) ? "not here" : ""; }
+
+private:
+    std::set<Capability> lacking_;
+};
 
 // A fresh, empty folder that is removed afterwards.
 class TempDir {

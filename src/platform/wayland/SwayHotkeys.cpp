@@ -30,7 +30,7 @@ std::unique_ptr<SwayHotkeys> SwayHotkeys::Open(std::string& error) {
 
 SwayHotkeys::SwayHotkeys(std::unique_ptr<SwayIpc> commands, std::unique_ptr<SwayIpc> events)
     : commands_(std::move(commands)), events_(std::move(events)),
-      tag_("nop morvane-stop " + std::to_string(getpid()) + " ") {}
+      tag_("nop morvane-key " + std::to_string(getpid()) + " ") {}
 
 SwayHotkeys::~SwayHotkeys() {
     while (!bound_.empty()) unregisterHotkey(bound_.begin()->first);
@@ -84,7 +84,7 @@ void SwayHotkeys::processPending() {
     std::string payload;
     while (events_->takeEvent(type, payload)) {
         if (type != SwayIpc::kBindingEvent) continue;
-        // {"change": "run", "binding": {"command": "nop morvane-stop PID CODE", ...}}
+        // {"change": "run", "binding": {"command": "nop morvane-key PID CODE", ...}}
         const size_t at = payload.find(tag_);
         if (at == std::string::npos) continue;
         const auto code = static_cast<uint32_t>(std::strtoul(payload.c_str() + at + tag_.size(), nullptr, 10));

@@ -1,6 +1,6 @@
 #pragma once
 // Global hotkeys on sway, through its IPC socket ($SWAYSOCK): each combination
-// is bound for as long as it is registered (bindsym ... nop morvane-stop PID
+// is bound for as long as it is registered (bindsym ... nop morvane-key PID
 // CODE) and taken back when unregistered or when the service is destroyed; its
 // presses arrive as binding events on a second connection, subscribed to them.
 //
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<SwayIpc> events_;       // subscribed to binding events
     int quietWriter_ = -1;                    // once sway is gone: the other end of what events_ became
     std::map<uint32_t, std::string> bound_;  // code -> combination
-    const std::string tag_;                   // "nop morvane-stop PID "
+    const std::string tag_;                   // "nop morvane-key PID "
     Pressed handler_;
 };
 
