@@ -80,3 +80,6 @@ add_test(NAME win_player
                  env BIN=$<TARGET_FILE_DIR:morvane>
                  bash ${PROJECT_SOURCE_DIR}/tests/win/player_e2e.sh)
 set_tests_properties(win_player PROPERTIES LABELS e2e TIMEOUT 900 RESOURCE_LOCK xserver)
+
+# The zip and the installer, after every program they hold.
+include(${PROJECT_SOURCE_DIR}/cmake/wininstall.cmake)
