@@ -53,6 +53,7 @@ users="$MORVANE_WINEPREFIX/drive_c/users/$(id -un)"
 DIR="$users/AppData/Local/Programs/Morvane"
 LINK="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Morvane.lnk"
 MAIN="Morvane v3.1 final"
+LINES="#161"  # the main window's status bar, its second panel
 PROGRAM_FILES=(morvane.exe morvane-gui.exe mrv_hook.dll help.html sound/play.wav sound/stop.wav
                sound/record.wav sound/beep.wav examples/demo.mvs uninstall.exe)
 
@@ -81,7 +82,7 @@ association_opens_the_windows() {
     script "$H/two.mvs" "WAIT(1)" "HALT"
     # As Explorer opens a file: through the association, by its extension.
     timeout -k 5 120 "$WINE_RUN" start "" "$(winpath "$H/two.mvs")" </dev/null >/dev/null 2>&1 &
-    drive "wait|$MAIN" "expect|$MAIN|${MAIN_COUNT:-#300}|Всего строк: 2" || die "driver"
+    drive "wait|$MAIN" "expect|$MAIN|$LINES|Всего строк: 2" || die "driver"
     import -window root "$SHOTS/installed.png" 2>/dev/null
     wine_quiet taskkill /f /im morvane-gui.exe
     drive "gone|$MAIN" || die "the windows did not close"
