@@ -12,6 +12,7 @@
 SWAY_PID=
 SWAY_USER=
 as_user=()
+sanitizer_env=()
 
 start_sway() {
     local i s
@@ -25,6 +26,13 @@ start_sway() {
     fi
     chmod 700 "$RUNTIME"
     printf '%s\n' "$1" >"$RUNTIME/config"
+    # Under the sanitizers: the leak suppressions where the session's user can
+    # read them, and whole stacks, so that a library's leak is told from ours.
+    if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) && -r ${BASH_REMATCH[1]} ]]; then
+        cp "${BASH_REMATCH[1]}" "$RUNTIME/lsan.supp" && chmod 644 "$RUNTIME/lsan.supp"
+        sanitizer_env=(LSAN_OPTIONS="${LSAN_OPTIONS/${BASH_REMATCH[1]}/$RUNTIME/lsan.supp}"
+                       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0")
+    fi
     "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WLR_BACKENDS=headless \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$RUNTIME/config" >"$RUNTIME/sway.log" 2>&1 &
     SWAY_PID=$!
@@ -41,7 +49,7 @@ start_sway() {
 
 run() {
     "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" \
-        SWAYSOCK="$SWAYSOCK" "$@"
+        SWAYSOCK="$SWAYSOCK" "${sanitizer_env[@]}" "$@"
 }
 
 stop_sway() {
