@@ -1,8 +1,8 @@
 # The Windows build (MinGW-w64, see cmake/mingw-w64.cmake), after src/: the hook
-# library, the unit tests and the Windows tests. The layers and the program
-# (the command-line player) come from src/CMakeLists.txt; the windows need Qt
-# for Windows and are not built. Tests run under Wine, each test program once
-# as a whole, as Wine takes seconds to start a process.
+# library, the Win32 windows and morvane-gui.exe (cmake/winedit.cmake,
+# cmake/winui.cmake), the unit tests and the Windows tests. The layers and the
+# command line (morvane.exe) come from src/CMakeLists.txt. Tests run under
+# Wine, each test program once as a whole, as Wine takes seconds to start a process.
 
 # The hook library's interface, for the program that loads it.
 add_library(mrv_hook_api INTERFACE)
@@ -23,6 +23,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 include(${PROJECT_SOURCE_DIR}/cmake/winedit.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/winui.cmake)
 
 add_library(morvane_testdoubles STATIC tests/support/ManualLoop.cpp)
 morvane_layer(morvane_testdoubles core)

@@ -248,6 +248,21 @@ void ShowError(HWND owner, const std::string& text) {
     MessageBoxW(owner, Wide(text).c_str(), L"Morvane", MB_OK | MB_ICONERROR);
 }
 
+void SetTranslucent(HWND window, bool on) {
+    const LONG_PTR ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if (on) {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, 0, 200, LWA_ALPHA);
+    } else {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    }
+}
+
+void MoveToSuggested(HWND window, LPARAM suggested) {
+    const RECT* r = reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(window, nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(Instance(), name, &wc)) return;

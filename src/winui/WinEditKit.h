@@ -49,6 +49,11 @@ std::string AskSaveFile(HWND owner, const wchar_t* filter, const wchar_t* extens
 // A message box titled "Morvane".
 void ShowError(HWND owner, const std::string& text);
 
+// The settings' "translucent": alpha 200 of 255, or opaque.
+void SetTranslucent(HWND window, bool on);
+// WM_DPICHANGED's suggested place (lParam) for a window that sizes itself at the new dpi.
+void MoveToSuggested(HWND window, LPARAM suggested);
+
 // Registers a window class once; the window's `this` is kept in GWLP_USERDATA
 // from WM_NCCREATE on (the creation parameter), and the procedure gets it.
 template <class Window>

@@ -1159,16 +1159,7 @@ void WinEditWindow::setStayOnTop(bool on) {
     SetWindowPos(impl_->hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void WinEditWindow::setTranslucent(bool on) {
-    HWND hwnd = impl_->hwnd_;
-    const LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    if (on) {
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(hwnd, 0, 200, LWA_ALPHA);
-    } else {
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-    }
-}
+void WinEditWindow::setTranslucent(bool on) { kit::SetTranslucent(impl_->hwnd_, on); }
 
 void WinEditWindow::InsertTemplate(const std::vector<std::string>& lines) { impl_->insertTemplate(lines); }
 
