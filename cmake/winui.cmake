@@ -25,3 +25,12 @@ set_source_files_properties(src/winui/morvane-gui.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/data/windows/morvane.ico;${PROJECT_SOURCE_DIR}/src/winui/morvane-gui.manifest")
 target_include_directories(morvane-gui PRIVATE ${PROJECT_SOURCE_DIR}/data/windows)
 add_dependencies(morvane morvane-gui)
+
+# morvane-gui.exe under Wine on Xvfb, driven by mrv_uidriver as a user would:
+# a script played into mrv_testwin, the stop hotkey, the companions, the tray
+# (screenshots in bin/screenshots-gui).
+add_test(NAME win_gui
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+                 env BIN=$<TARGET_FILE_DIR:morvane-gui>
+                 bash ${PROJECT_SOURCE_DIR}/tests/win/gui_e2e.sh)
+set_tests_properties(win_gui PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK xserver)

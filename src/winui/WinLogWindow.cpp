@@ -51,6 +51,9 @@ void WinLogWindow::Impl::applyDpi(int dpi) {
     font = next;
     RECT frame{0, 0, kit::Scaled(335, dpi), kit::Scaled(244, dpi)};
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right, frame.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    MoveWindow(txtOut, 0, 0, client.right, client.bottom, TRUE);  // a size that did not change sent no WM_SIZE
 }
 
 LRESULT WinLogWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
