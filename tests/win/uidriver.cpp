@@ -19,6 +19,8 @@
 //   hover|WINDOW|CONTROL|TEXT   moves the pointer down the control until a tooltip holding TEXT shows
 //   popup|CLASS|TEXT            until a visible top-level window of that class holds TEXT
 //   nopopup|CLASS               until no top-level window of that class is visible
+//   ticked|WINDOW|CONTROL|0|1   until the check box is cleared (0) or ticked (1)
+//   enabled|WINDOW|CONTROL|0|1  until the control is greyed out (0) or enabled (1)
 // Prints each step done; on a failure prints why and exits with 1.
 #include <windows.h>
 
@@ -310,6 +312,16 @@ void Step(const std::vector<std::string>& f) {
     } else if (what == "nopopup") {
         need(2);
         if (!Until([&] { return FindPopup(Wide(f[1]), L"") == nullptr; })) throw Failure{"one still shows"};
+    } else if (what == "ticked") {
+        need(4);
+        HWND box = Control(f[1], f[2]);
+        const LRESULT want = f[3] == "1" ? BST_CHECKED : BST_UNCHECKED;
+        if (!Until([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == want; })) throw Failure{"it is not so"};
+    } else if (what == "enabled") {
+        need(4);
+        HWND control = Control(f[1], f[2]);
+        const bool want = f[3] == "1";
+        if (!Until([&] { return (IsWindowEnabled(control) != FALSE) == want; })) throw Failure{"it is not so"};
     } else {
         throw Failure{"unknown step"};
     }
