@@ -21,6 +21,7 @@
 //   nopopup|CLASS               until no top-level window of that class is visible
 //   ticked|WINDOW|CONTROL|0|1   until the check box is cleared (0) or ticked (1)
 //   enabled|WINDOW|CONTROL|0|1  until the control is greyed out (0) or enabled (1)
+//   close|WINDOW                the title bar's cross (SC_CLOSE)
 // Prints each step done; on a failure prints why and exits with 1.
 #include <windows.h>
 
@@ -322,6 +323,9 @@ void Step(const std::vector<std::string>& f) {
         HWND control = Control(f[1], f[2]);
         const bool want = f[3] == "1";
         if (!Until([&] { return (IsWindowEnabled(control) != FALSE) == want; })) throw Failure{"it is not so"};
+    } else if (what == "close") {
+        need(2);
+        PostMessageW(Top(f[1]), WM_SYSCOMMAND, SC_CLOSE, 0);
     } else {
         throw Failure{"unknown step"};
     }

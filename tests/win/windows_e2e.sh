@@ -214,9 +214,19 @@ settings_unwritable() {
 check "a config.ini that cannot be written gives an error box, and the dialog stays open" settings_unwritable
 chmod u+w "$INI"
 
+settings_close_discards() {
+    # The box ticked before the failed write is not in the file: closing keeps
+    # nothing, and the next showing reads the file again. Escape closes too.
+    drive "close|$SET" "gone|$SET" "click|$HOST|Настройки" "wait|$SET" "ticked|$SET|Всплывающие сообщения|0" \
+        "ticked|$SET|Alt|1" "expect|$SET|#121|G" "keys|escape" "gone|$SET" || die "driver"
+    [[ $(grep -cx "SOUND 0" "$LOG") == 3 ]] || die "sound reported: $(grep -c SOUND "$LOG") times"
+    [[ $(grep -cx APPLIED "$LOG") == 1 ]] || die "applied again"
+}
+check "the title bar's cross and Escape hide the settings unsaved; showing them again reads the file" settings_close_discards
+
 settings_limits() {
     # Neither recording nor hotkeys: their controls greyed, each with its hint, and a note below.
-    drive "click|$HOST|Ограничения" "enabled|$SET|Записывать движения мыши|0" "enabled|$SET|Ctrl|0" \
+    drive "click|$HOST|Настройки" "wait|$SET" "click|$HOST|Ограничения" "enabled|$SET|Записывать движения мыши|0" "enabled|$SET|Ctrl|0" \
         "enabled|$SET|#121|0" "enabled|$SET|#125|0" "enabled|$SET|Прозрачное окно|1" "enabled|$SET|#131|1" \
         "expect|$SET|#132|Горячие клавиши недоступны" \
         "hover|$SET|Записывать движения мыши|Запись недоступна" "hover|$SET|#123|Горячие клавиши недоступны" || die "driver"
