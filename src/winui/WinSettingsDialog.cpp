@@ -208,14 +208,16 @@ struct WinSettingsDialog::Impl final : ui::SettingsView {
         ini.load();
         const int32_t sound = logic_.ReadSettingsDialog(ini);
         if (outer_.soundSettingRead) outer_.soundSettingRead(sound);
-        // Over the middle of the main window, when there is one to be over.
-        if (HWND owner = GetWindow(hwnd_, GW_OWNER); owner && IsWindowVisible(owner)) {
+        // The first time over the middle of the main window, when there is one
+        // to be over; then where the user left it.
+        if (HWND owner = GetWindow(hwnd_, GW_OWNER); !shown_ && owner && IsWindowVisible(owner)) {
             RECT o{}, r{};
             GetWindowRect(owner, &o);
             GetWindowRect(hwnd_, &r);
             SetWindowPos(hwnd_, nullptr, (o.left + o.right - (r.right - r.left)) / 2,
                          (o.top + o.bottom - (r.bottom - r.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        shown_ = true;
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
         SetFocus(boxes_[static_cast<int>(ui::SettingsBox::Translucent)]);
@@ -301,6 +303,7 @@ struct WinSettingsDialog::Impl final : ui::SettingsView {
     ui::SettingsDialogLogic logic_;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
+    bool shown_ = false;
     HFONT font_ = nullptr;
     HWND tips_ = nullptr;
     kit::DesignedControls placed_;

@@ -61,9 +61,10 @@ applied() {
 }
 
 # What a user left in config.ini: a comment and a section the dialog does not
-# know, some of its keys, a key name in lower case, a priority from the list.
+# know, some of its keys, a key name in lower case and one in Windows-1251
+# (0xC9, "Й"), a priority from the list.
 printf '%s\r\n' "; kept as written" "[window]" "ontop=0" "trans=1" "sound=0" "[core]" "prior=3" \
-    "[hotkey]" "ctrl=1" "start=F7" "stop=q" "[extra]" "name=value" >"$INI"
+    "[hotkey]" "ctrl=1" "start=F7" "stop=q" $'record=\xC9' "[extra]" "name=value" >"$INI"
 
 timeout -k 5 600 "$WINE_RUN" "$M" "$(winpath "$LOG")" "$(winpath "$PLAN")" "$(winpath "$INI")" >/dev/null 2>&1 &
 until_true 60 grep -q READY "$LOG" 2>/dev/null || { echo "FAIL the host does not start"; exit 1; }
@@ -170,12 +171,12 @@ scheduler_load_delete() {
 check "a loaded table shows its events; the selected one is deleted" scheduler_load_delete
 
 settings_read() {
-    # The boxes the file leaves out show the dialog's defaults: hints 0, aupd 1, mmrec 1, sleep 0, alt 0, F3..F5.
+    # The boxes the file leaves out show the dialog's defaults: hints 0, aupd 1, mmrec 1, sleep 0, alt 0, F4, F5.
     drive "click|$HOST|Настройки" "wait|$SET" \
         "ticked|$SET|Прозрачное окно|1" "ticked|$SET|Поверх всех окон|0" "ticked|$SET|Всплывающие сообщения|0" \
         "ticked|$SET|Озвучивать события|0" "ticked|$SET|Проверять обновления|1" "ticked|$SET|Щадящий режим|0" \
         "ticked|$SET|Записывать движения мыши|1" "ticked|$SET|Ctrl|1" "ticked|$SET|Alt|0" \
-        "expect|$SET|#131|Высокий" "expect|$SET|#121|F7" "expect|$SET|#122|q" "expect|$SET|#123|F3" \
+        "expect|$SET|#131|Высокий" "expect|$SET|#121|F7" "expect|$SET|#122|q" "expect|$SET|#123|Й" \
         "expect|$SET|#125|F5" || die "driver"
     grep -qx "SOUND 0" "$LOG" || die "the sound setting was not reported"
 }
@@ -191,8 +192,8 @@ settings_apply() {
     # Known keys keep their lines, new ones follow their section's last key in
     # the dialog's order; the main window's corner is the stand-in's.
     want=$(printf '%s|' "; kept as written" "[window]" "ontop=0" "trans=1" "sound=0" "hints=0" "aupd=1" "top=560" \
-        "left=700" "[core]" "prior=3" "mmrec=1" "sleep=0" "[hotkey]" "ctrl=1" "start=G" "stop=q" "alt=1" "record=F3" \
-        "ins1=F4" "cwnd=F5" "[extra]" "name=value")
+        "left=700" "[core]" "prior=3" "mmrec=1" "sleep=0" "[hotkey]" "ctrl=1" "start=G" "stop=q" $'record=\xC9' \
+        "alt=1" "ins1=F4" "cwnd=F5" "[extra]" "name=value")
     got=$(tr -d '\r' <"$INI" | tr '\n' '|')
     [[ $got == "$want" ]] || die "config.ini: $got"
 }
