@@ -34,6 +34,27 @@ int DpiOf(HWND hwnd) {
     return dpi > 0 ? dpi : 96;
 }
 
+int MoveForNewDpi(HWND hwnd, WPARAM w, LPARAM l) {
+    const RECT& r = *reinterpret_cast<const RECT*>(l);
+    SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return HIWORD(w);
+}
+
+void DesignedControls::moveAll(int dpi, HFONT font) const {
+    for (const auto& [control, d] : placed_) {
+        if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        MoveWindow(control, Scaled(d.left, dpi), Scaled(d.top, dpi), Scaled(d.right - d.left, dpi),
+                   Scaled(d.bottom - d.top, dpi), TRUE);
+    }
+}
+
+void SetClientSize(HWND hwnd, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT MakeFont(const wchar_t* face, int pointSize, bool bold, int dpi) {
     return CreateFontW(-MulDiv(pointSize, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,

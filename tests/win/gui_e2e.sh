@@ -87,7 +87,7 @@ shot main
 plays_once() {
     # The keys go to the foreground window: the test window is brought there
     # first (under Wine the script's click activates it only after its keys are queued).
-    drive "click|$MAIN|$RB_LIMIT" "checked|$MAIN|$RB_LIMIT|1" "checked|$MAIN|$RB_REPEAT|0" "front|$TARGET" \
+    drive "click|$MAIN|$RB_LIMIT" "ticked|$MAIN|$RB_LIMIT|1" "ticked|$MAIN|$RB_REPEAT|0" "front|$TARGET" \
         "click|$MAIN|$CMD_ON" || die "driver"
     until_true 60 grep -q '^WM_CHAR code=105' "$WINLOG" || die "nothing typed: $(tr '\r\n' '  ' <"$WINLOG" | tail -c 300)"
     grep -q '^WM_LBUTTONDOWN x=60 y=70' "$WINLOG" || die "no click: $(tr '\r\n' '  ' <"$WINLOG" | tail -c 300)"
@@ -106,7 +106,7 @@ stop_hotkey() {
     # Until stopped: the run goes on clicking until Ctrl+F12, the stop hotkey of config.ini.
     local before
     before=$(clicks)
-    drive "click|$MAIN|$RB_REPEAT" "checked|$MAIN|$RB_REPEAT|1" "click|$MAIN|$CMD_ON" "enabled|$MAIN|$CMD_ON|0" || die "driver"
+    drive "click|$MAIN|$RB_REPEAT" "ticked|$MAIN|$RB_REPEAT|1" "click|$MAIN|$CMD_ON" "enabled|$MAIN|$CMD_ON|0" || die "driver"
     until_clicks $((before + 3))
     shot playing
     "$WINE_RUN" "$BIN/mrv_sendinput.exe" down 17 key 123 up 17 </dev/null >"$ROOT/send.out" 2>&1 ||
@@ -115,7 +115,7 @@ stop_hotkey() {
     before=$(clicks)
     sleep 1  # a run that went on would click again meanwhile
     (( $(clicks) == before )) || die "it still plays"
-    drive "click|$MAIN|$RB_LIMIT" "checked|$MAIN|$RB_LIMIT|1" || die "driver"
+    drive "click|$MAIN|$RB_LIMIT" "ticked|$MAIN|$RB_LIMIT|1" || die "driver"
 }
 check "the stop hotkey (Ctrl+F12 from config.ini) ends an endless run; the start button comes back" stop_hotkey
 
@@ -135,10 +135,10 @@ scheduler() {
     next=$(date -d '+20 sec' +%-H:%M:%S)
     drive "click|$MAIN|Планировщик задач" "wait|$SCHED" "click|$SCHED|Добавить событие" "wait|Добавление события" \
         "focused|Добавление события|#100" "type|$next" "click|Добавление события|OK" "gone|Добавление события" \
-        "expect|$SCHED|#106|Событий: 1" "click|$MAIN|$SCHED_ON" "checked|$MAIN|$SCHED_ON|1" || die "driver"
+        "expect|$SCHED|#106|Событий: 1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|1" || die "driver"
     shot scheduler
     until_clicks $((before + 1))
-    drive "enabled|$MAIN|$CMD_ON|1" "click|$MAIN|$SCHED_ON" "checked|$MAIN|$SCHED_ON|0" \
+    drive "enabled|$MAIN|$CMD_ON|1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|0" \
         "click|$MAIN|Планировщик задач" "gone|$SCHED" || die "driver"
 }
 check "a START event added in the scheduler window fires: the script plays" scheduler

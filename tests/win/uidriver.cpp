@@ -19,13 +19,13 @@
 //   hover|WINDOW|CONTROL|TEXT   moves the pointer down the control until a tooltip holding TEXT shows
 //   popup|CLASS|TEXT            until a visible top-level window of that class holds TEXT
 //   nopopup|CLASS               until no top-level window of that class is visible
+//   ticked|WINDOW|CONTROL|0|1   until the check box (or radio button) is cleared (0) or ticked (1)
+//   enabled|WINDOW|CONTROL|0|1  until the control is greyed out (0) or enabled (1)
+//   close|WINDOW                the title bar's cross (SC_CLOSE)
 //   post|CLASS|MSG|WPARAM|LPARAM  posts a message (decimal numbers) to the first top-level
 //                               window of that class, shown or hidden (a tray icon's window)
 //   minimize|WINDOW             the window's minimise box (WM_SYSCOMMAND SC_MINIMIZE)
 //   front|WINDOW                until the window is the foreground window, where typed keys go
-//   close|WINDOW                the window's close box (WM_CLOSE)
-//   enabled|WINDOW|CONTROL|0|1  until the control is disabled (0) or enabled (1)
-//   checked|WINDOW|CONTROL|0|1  until the check box or radio button is clear (0) or ticked (1)
 // Prints each step done; on a failure prints why and exits with 1.
 #include <windows.h>
 
@@ -317,6 +317,19 @@ void Step(const std::vector<std::string>& f) {
     } else if (what == "nopopup") {
         need(2);
         if (!Until([&] { return FindPopup(Wide(f[1]), L"") == nullptr; })) throw Failure{"one still shows"};
+    } else if (what == "ticked") {
+        need(4);
+        HWND box = Control(f[1], f[2]);
+        const LRESULT want = f[3] == "1" ? BST_CHECKED : BST_UNCHECKED;
+        if (!Until([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == want; })) throw Failure{"it is not so"};
+    } else if (what == "enabled") {
+        need(4);
+        HWND control = Control(f[1], f[2]);
+        const bool want = f[3] == "1";
+        if (!Until([&] { return (IsWindowEnabled(control) != FALSE) == want; })) throw Failure{"it is not so"};
+    } else if (what == "close") {
+        need(2);
+        PostMessageW(Top(f[1]), WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (what == "post") {
         need(5);
         HWND target = nullptr;
@@ -335,18 +348,6 @@ void Step(const std::vector<std::string>& f) {
                 return GetForegroundWindow() == top;
             }))
             throw Failure{"it stays behind"};
-    } else if (what == "close") {
-        need(2);
-        PostMessageW(Top(f[1]), WM_CLOSE, 0, 0);
-    } else if (what == "enabled" || what == "checked") {
-        need(4);
-        HWND control = Control(f[1], f[2]);
-        const bool want = f[3] == "1";
-        const auto state = [&] {
-            return what == "enabled" ? IsWindowEnabled(control) != FALSE
-                                     : SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        };
-        if (!Until([&] { return state() == want; })) throw Failure{want ? "it stays off" : "it stays on"};
     } else {
         throw Failure{"unknown step"};
     }
