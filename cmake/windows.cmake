@@ -42,10 +42,12 @@ target_compile_definitions(morvane_unit_tests PRIVATE MORVANE_EXAMPLES_DIR="${PR
 add_test(NAME win_unit COMMAND morvane_unit_tests --gtest_repeat=5 --gtest_brief=1)
 set_tests_properties(win_unit PROPERTIES LABELS unit TIMEOUT 300)
 
-# The backend's own checks that need no display.
-add_executable(morvane_win_tests tests/win/WinBackendTest.cpp)
-morvane_layer(morvane_win_tests app)
-target_link_libraries(morvane_win_tests PRIVATE morvane_win gtest gtest_main)
+# The backend's own checks that need no display, and those of the Win32
+# windows' loop and update check.
+add_executable(morvane_win_tests tests/win/WinBackendTest.cpp tests/win/WinUiTest.cpp)
+morvane_layer(morvane_win_tests winapp)
+target_compile_definitions(morvane_win_tests PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+target_link_libraries(morvane_win_tests PRIVATE morvane_winmain morvane_win gtest gtest_main)
 add_dependencies(morvane_win_tests mrv_hook)
 add_test(NAME win_backend COMMAND morvane_win_tests)
 set_tests_properties(win_backend PROPERTIES LABELS unit TIMEOUT 300)

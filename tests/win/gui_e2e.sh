@@ -42,6 +42,7 @@ MAIN="Morvane v3.1 final"
 EDITOR="Morvane - Редактор сценария"
 SCHED="Morvane - Планировщик"
 LOGWIN="Morvane - Log"
+SET="Morvane - Настройки"
 # The main window's controls by ID.
 CMD_ON="#110"
 RB_REPEAT="#140"
@@ -152,6 +153,22 @@ tray() {
 }
 check "minimised, the main window goes into the tray; a click on the icon brings it back" tray
 
+settings() {
+    # "Поверх всех окон" clicked and applied, twice: config.ini follows the box each time.
+    local first
+    drive "click|$MAIN|Настройки программы" "wait|$SET" "click|$SET|Поверх всех окон" || die "driver"
+    shot settings
+    drive "click|$SET|Применить" "gone|$SET" || die "driver"
+    until_true 20 grep -q '^ontop=' "$HOME_DIR/config.ini" || die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
+    first=$(tr -d '\r' <"$HOME_DIR/config.ini" | sed -n 's/^ontop=//p')
+    drive "click|$MAIN|Настройки программы" "wait|$SET" "ticked|$SET|Поверх всех окон|$first" \
+        "click|$SET|Поверх всех окон" "ticked|$SET|Поверх всех окон|$((1 - first))" "click|$SET|Применить" "gone|$SET" ||
+        die "driver"
+    until_true 20 eval 'tr -d "\r" <"$HOME_DIR/config.ini" | grep -qx ontop=$((1 - first))' ||
+        die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
+}
+check "the settings dialog opens from the main window; a ticked box, applied, is in config.ini" settings
+
 place_saved() {
     drive "close|$MAIN" "gone|$MAIN" || die "driver"
     until_true 20 grep -q '^left=' "$HOME_DIR/config.ini" || die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
@@ -164,6 +181,28 @@ console_starts_windows() {
     drive "wait|$MAIN" "expect|$MAIN|$LINES|Всего строк: 4" "close|$MAIN" "gone|$MAIN" || die "driver"
 }
 check "morvane.exe FILE.mvs starts morvane-gui.exe with the script" console_starts_windows
+
+update_check() {
+    # A site of our own answers another version's text: the window asks whether to open the site.
+    mkdir -p "$ROOT/site/version"
+    printf '4.0 beta' >"$ROOT/site/version/morvane.php"
+    local port
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 -m http.server --bind 127.0.0.1 --directory "$ROOT/site" "$port" >"$ROOT/site.log" 2>&1 &
+    local server=$!
+    until_true 20 curl -sf -o /dev/null "http://127.0.0.1:$port/version/morvane.php" ||
+        die "no web server: $(cat "$ROOT/site.log")"
+    printf '%s\r\n' '[window]' 'left=700' 'top=40' 'aupd=1' "site=http://127.0.0.1:$port" >"$HOME_DIR/config.ini"
+    gui "$M"
+    # The question box: its caption is "Morvane", its text the static control 0xFFFF.
+    drive "wait|$MAIN" "popup|#32770|Morvane" "expect|Morvane|#65535|Доступна новая версия: 4.0 beta" ||
+        { kill $server; die "driver; the site heard: $(cat "$ROOT/site.log")"; }
+    shot update
+    # "No" (IDNO): the site is not opened.
+    drive "click|Morvane|#7" "nopopup|#32770" "close|$MAIN" "gone|$MAIN" || { kill $server; die "driver"; }
+    kill $server
+}
+check "the update check asks the site over WinHTTP and offers another version" update_check
 
 echo "passed $passed, failed $failed"
 ((failed == 0))
