@@ -133,12 +133,15 @@ scheduler() {
     local before next
     before=$(clicks)
     # Far enough ahead for the driver's runs on a busy machine; it fires when the clock shows it.
-    next=$(date -d '+20 sec' +%-H:%M:%S)
+    next=$(date -d '+30 sec' +%-H:%M:%S)
     drive "click|$MAIN|Планировщик задач" "wait|$SCHED" "click|$SCHED|Добавить событие" "wait|Добавление события" \
         "focused|Добавление события|#100" "type|$next" "click|Добавление события|OK" "gone|Добавление события" \
         "expect|$SCHED|#106|Событий: 1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|1" || die "driver"
     shot scheduler
-    until_clicks $((before + 1))
+    local on_at
+    on_at=$(date +%-H:%M:%S)
+    [[ $(date -d "$next" +%s) -gt $(date +%s) ]] || die "the scheduler was on only at $on_at, after the event's $next"
+    until_true 90 eval "(( \$(clicks) >= before + 1 ))" || die "the event at $next did not play (on at $on_at)"
     drive "enabled|$MAIN|$CMD_ON|1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|0" \
         "click|$MAIN|Планировщик задач" "gone|$SCHED" || die "driver"
 }
