@@ -135,7 +135,8 @@ scheduler() {
     # Far enough ahead for the driver's runs on a busy machine; it fires when the clock shows it.
     next=$(date -d '+30 sec' +%-H:%M:%S)
     drive "click|$MAIN|Планировщик задач" "wait|$SCHED" "click|$SCHED|Добавить событие" "wait|Добавление события" \
-        "focused|Добавление события|#100" "type|$next" "click|Добавление события|OK" "gone|Добавление события" \
+        "focused|Добавление события|#100" "type|$next" "expect|Добавление события|#100|$next" \
+        "click|Добавление события|OK" "gone|Добавление события" \
         "expect|$SCHED|#106|Событий: 1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|1" || die "driver"
     shot scheduler
     local on_at
