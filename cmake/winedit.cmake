@@ -4,7 +4,7 @@
 # CreateSchedulerWindow and CreateSettingsDialog.
 add_library(morvane_winedit STATIC src/winui/WinEditKit.cpp src/winui/WinEditWindow.cpp src/winui/WinSchedulerWindow.cpp
                                    src/winui/WinSettingsDialog.cpp)
-morvane_layer(morvane_winedit winui PUBLIC)
+morvane_layer(morvane_winedit winui)
 target_compile_definitions(morvane_winedit PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_link_libraries(morvane_winedit PUBLIC morvane_ui morvane_editor morvane_scheduler morvane_appconfig
                       PRIVATE morvane_win comctl32 comdlg32 gdi32 user32)
