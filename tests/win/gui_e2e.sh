@@ -165,9 +165,12 @@ settings() {
     drive "click|$SET|Применить" "gone|$SET" || die "driver"
     until_true 20 grep -q '^ontop=' "$HOME_DIR/config.ini" || die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
     first=$(tr -d '\r' <"$HOME_DIR/config.ini" | sed -n 's/^ontop=//p')
+    # The update check goes off again, so that the test asks no site out there.
+    local no_update=()
+    tr -d '\r' <"$HOME_DIR/config.ini" | grep -qx aupd=1 && no_update=("click|$SET|Проверять обновления")
     drive "click|$MAIN|Настройки программы" "wait|$SET" "ticked|$SET|Поверх всех окон|$first" \
-        "click|$SET|Поверх всех окон" "ticked|$SET|Поверх всех окон|$((1 - first))" "click|$SET|Применить" "gone|$SET" ||
-        die "driver"
+        "click|$SET|Поверх всех окон" "ticked|$SET|Поверх всех окон|$((1 - first))" "${no_update[@]}" \
+        "ticked|$SET|Проверять обновления|0" "click|$SET|Применить" "gone|$SET" || die "driver"
     until_true 20 eval 'tr -d "\r" <"$HOME_DIR/config.ini" | grep -qx ontop=$((1 - first))' ||
         die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
 }
