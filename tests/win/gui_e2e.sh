@@ -60,6 +60,9 @@ drive() {
     timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
     local rc=$?
     tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
+    # A driver that ended without saying why: its status and the last step it finished.
+    ((rc == 0)) || grep -q '^FAIL' "$ROOT/drive.out" ||
+        echo "the driver ended with $rc after: $(tr -d '\r' <"$ROOT/drive.out" | tail -n 1)"
     return $rc
 }
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
