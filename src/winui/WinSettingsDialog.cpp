@@ -158,7 +158,7 @@ struct WinSettingsDialog::Impl final : ui::SettingsView {
         HFONT old = font_;
         font_ = CreateFontIndirectW(&face);
         placed_.moveAll(dpi_, font_);
-        // The key boxes' fields as tall as designed (22), their lists as long.
+        // The combo boxes' fields as tall as designed (22 pixels).
         for (HWND box : keyBoxes_) SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(22) - 6);
         SendMessageW(priority_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(22) - 6);
         DeleteObject(old);

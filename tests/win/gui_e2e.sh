@@ -60,6 +60,9 @@ drive() {
     timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
     local rc=$?
     tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
+    # A driver that ended without saying why: its status and the last step it finished.
+    ((rc == 0)) || grep -q '^FAIL' "$ROOT/drive.out" ||
+        echo "the driver ended with $rc after: $(tr -d '\r' <"$ROOT/drive.out" | tail -n 1)"
     return $rc
 }
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
@@ -165,9 +168,12 @@ settings() {
     drive "click|$SET|Применить" "gone|$SET" || die "driver"
     until_true 20 grep -q '^ontop=' "$HOME_DIR/config.ini" || die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
     first=$(tr -d '\r' <"$HOME_DIR/config.ini" | sed -n 's/^ontop=//p')
+    # The update check goes off again, so that the test asks no site out there.
+    local no_update=()
+    tr -d '\r' <"$HOME_DIR/config.ini" | grep -qx aupd=1 && no_update=("click|$SET|Проверять обновления")
     drive "click|$MAIN|Настройки программы" "wait|$SET" "ticked|$SET|Поверх всех окон|$first" \
-        "click|$SET|Поверх всех окон" "ticked|$SET|Поверх всех окон|$((1 - first))" "click|$SET|Применить" "gone|$SET" ||
-        die "driver"
+        "click|$SET|Поверх всех окон" "ticked|$SET|Поверх всех окон|$((1 - first))" "${no_update[@]}" \
+        "ticked|$SET|Проверять обновления|0" "click|$SET|Применить" "gone|$SET" || die "driver"
     until_true 20 eval 'tr -d "\r" <"$HOME_DIR/config.ini" | grep -qx ontop=$((1 - first))' ||
         die "config.ini: $(tr '\r\n' '  ' <"$HOME_DIR/config.ini")"
 }

@@ -225,6 +225,15 @@ settings_close_discards() {
 }
 check "the title bar's cross and Escape hide the settings unsaved; showing them again reads the file" settings_close_discards
 
+settings_priority_outside() {
+    # A stored priority that is no entry of the list shows none, and none is written as -1.
+    sed -i 's/^prior=3\r$/prior=7\r/' "$INI"
+    drive "click|$HOST|Настройки" "wait|$SET" "lacks|$SET|#131|Высокий" "click|$SET|Применить" "gone|$SET" || die "driver"
+    until_true 10 eval '[[ $(grep -cx APPLIED "$LOG") == 2 ]]' || die "not applied"
+    tr -d '\r' <"$INI" | grep -qx "prior=-1" || die "config.ini: $(tr '\r\n' '  ' <"$INI")"
+}
+check "a priority outside the list shows none and is written back as -1" settings_priority_outside
+
 settings_limits() {
     # Neither recording nor hotkeys: their controls greyed, each with its hint, and a note below.
     drive "click|$HOST|Настройки" "wait|$SET" "click|$HOST|Ограничения" "enabled|$SET|Записывать движения мыши|0" "enabled|$SET|Ctrl|0" \
