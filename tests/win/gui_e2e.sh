@@ -21,23 +21,12 @@ for f in morvane.exe morvane-gui.exe mrv_hook.dll mrv_testwin.exe mrv_sendinput.
     [[ -f $BIN/$f ]] || { echo "$BIN/$f is missing" >&2; exit 2; }
 done
 export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$BIN/wine-gui}"
-WINE_RUN="$here/../../cmake/wine-run"
+DRIVER="$BIN/mrv_uidriver.exe"
 SHOTS="$BIN/screenshots-gui"
-mkdir -p "$SHOTS"
-ROOT=$(mktemp -d)
-stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
-start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
-stop_server
-trap 'stop_server; rm -rf "$ROOT"' EXIT
-"$WINE_RUN" "$BIN/mrv_uidriver.exe" </dev/null >/dev/null 2>&1  # makes the prefix once
-stop_server
-start_server
+# shellcheck source=wine_harness.sh
+source "$here/wine_harness.sh"
 
 M="$BIN/morvane-gui.exe"
-# shellcheck source=../lib/harness.sh
-source "$here/../lib/harness.sh"
-
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 MAIN="Morvane v3.1 final"
 EDITOR="Morvane - Редактор сценария"
 SCHED="Morvane - Планировщик"
@@ -54,18 +43,6 @@ HOME_DIR="$ROOT/home"
 mkdir -p "$HOME_DIR"
 WINLOG="$HOME_DIR/win.log"
 
-# drive STEP...: one run of the driver over these steps; its report in $ROOT/drive.out.
-drive() {
-    printf '%s\n' "$@" >"$ROOT/steps"
-    timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
-    local rc=$?
-    tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
-    # A driver that ended without saying why: its status and the last step it finished.
-    ((rc == 0)) || grep -q '^FAIL' "$ROOT/drive.out" ||
-        echo "the driver ended with $rc after: $(tr -d '\r' <"$ROOT/drive.out" | tail -n 1)"
-    return $rc
-}
-shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
 # gui ARG...: morvane-gui.exe (or another program of BIN) in the background with this home.
 gui() {
     MORVANE_HOME="$(winpath "$HOME_DIR")" timeout -k 5 500 "$WINE_RUN" "$@" >/dev/null 2>&1 &
@@ -75,7 +52,9 @@ clicks() { grep -c '^WM_LBUTTONDOWN x=60 y=70' "$WINLOG" 2>/dev/null; }
 until_clicks() { until_true 60 eval "(( \$(clicks) >= $1 ))" || die "clicks: $(clicks), wanted $1"; }
 
 printf '%s\r\n' '[window]' 'left=700' 'top=40' '[hotkey]' 'ctrl=1' 'stop=F12' >"$HOME_DIR/config.ini"
-script "$HOME_DIR/s.mvs" 'MOVE(150,150)' 'LCLICK(160,170)' 'KEYSTRING("Hi",0)' 'LOGWRITE("played")'
+# No MOVE just before the click: under Wine the X server's report of an earlier
+# warp can arrive after the next SetCursorPos and put the press back there.
+script "$HOME_DIR/s.mvs" 'WAIT(0)' 'LCLICK(160,170)' 'KEYSTRING("Hi",0)' 'LOGWRITE("played")'
 TARGET="mrv_target"
 timeout -k 5 500 "$WINE_RUN" "$BIN/mrv_testwin.exe" --geometry 400x300+100+100 --fill 3366CC --title "$TARGET" \
     --log "$(winpath "$WINLOG")" >/dev/null 2>&1 &
@@ -132,9 +111,13 @@ editor() {
 }
 check "the editor opens from the main window; a template and a typed line, applied, make 6 lines" editor
 
+# played: how many times a script has written its LOGWRITE line into log.txt.
+played() { grep -c 'played' "$HOME_DIR/log.txt" 2>/dev/null; }
 scheduler() {
+    # The script's own log line tells that it ran: after the editor's template
+    # it also clicks at (0,0), whose warp Wine may report late (see the script).
     local before next
-    before=$(clicks)
+    before=$(played)
     # Far enough ahead for the driver's runs on a busy machine; it fires when the clock shows it.
     next=$(date -d '+30 sec' +%-H:%M:%S)
     drive "click|$MAIN|Планировщик задач" "wait|$SCHED" "click|$SCHED|Добавить событие" "wait|Добавление события" \
@@ -145,7 +128,17 @@ scheduler() {
     local on_at
     on_at=$(date +%-H:%M:%S)
     [[ $(date -d "$next" +%s) -gt $(date +%s) ]] || die "the scheduler was on only at $on_at, after the event's $next"
-    until_true 90 eval "(( \$(clicks) >= before + 1 ))" || die "the event at $next did not play (on at $on_at)"
+    until_true 90 eval "(( \$(played) >= before + 1 ))" || {
+        shot scheduler-missed
+        # What the main window shows (each read fails, printing the control's text).
+        local shown="" control
+        for control in "#160" "$LINES" "$SCHED_ON"; do
+            drive "lacks|$MAIN|$control|" >/dev/null
+            shown+="$control: $(tr -d '\r' <"$ROOT/drive.out" | grep -o 'its text is .*' | tail -n 1); "
+        done
+        die "the event at $next did not play (on at $on_at; now $(date +%-H:%M:%S)); $shown the log's last lines: $(tail -n 3 "$HOME_DIR/log.txt" | tr '\r\n' '  ')"
+    }
+    drive "expect|$MAIN|$SCHED_ON|Выполнено: 1 из 1" || die "driver"
     drive "enabled|$MAIN|$CMD_ON|1" "click|$MAIN|$SCHED_ON" "ticked|$MAIN|$SCHED_ON|0" \
         "click|$MAIN|Планировщик задач" "gone|$SCHED" || die "driver"
 }

@@ -17,23 +17,12 @@ for f in mrv_winedit_host.exe mrv_uidriver.exe; do
     [[ -f $BIN/$f ]] || { echo "$BIN/$f is missing" >&2; exit 2; }
 done
 export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$BIN/wine-windows}"
-WINE_RUN="$here/../../cmake/wine-run"
+DRIVER="$BIN/mrv_uidriver.exe"
 SHOTS="$BIN/screenshots"
-mkdir -p "$SHOTS"
-ROOT=$(mktemp -d)
-stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
-start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
-stop_server
-trap 'stop_server; rm -rf "$ROOT"' EXIT
-"$WINE_RUN" "$BIN/mrv_uidriver.exe" </dev/null >/dev/null 2>&1  # makes the prefix once
-stop_server
-start_server
+# shellcheck source=wine_harness.sh
+source "$here/wine_harness.sh"
 
 M="$BIN/mrv_winedit_host.exe"
-# shellcheck source=../lib/harness.sh
-source "$here/../lib/harness.sh"
-
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 EDITOR="Morvane - Редактор сценария"
 SCHED="Morvane - Планировщик"
 TEXT="#220"  # txtMacro's control ID
@@ -43,15 +32,6 @@ INI="$ROOT/config.ini"
 SET="Morvane - Настройки"
 HOST="Morvane host"  # the main window's stand-in
 
-# drive STEP...: one run of the driver over these steps; its report in $ROOT/drive.out.
-drive() {
-    printf '%s\n' "$@" >"$ROOT/steps"
-    timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
-    local rc=$?
-    tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
-    return $rc
-}
-shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
 # applied LINE...: waits until the last apply the host heard handed over exactly these lines.
 last_apply() { awk '/^APPLY /{block=""; next} {block=block $0 "|"} END{printf "%s", block}' "$LOG"; }
 applied() {
