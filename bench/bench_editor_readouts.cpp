@@ -14,7 +14,7 @@
 #include <string>
 
 #include "editorwindow/EditWindow.h"
-#include "app/EngineEditorHost.h"
+#include "ui/EngineEditorHost.h"
 #include "engine/Engine.h"
 #include "ManualLoop.h"
 #include "core/QuietView.h"

@@ -1,8 +1,8 @@
 # The Windows build (MinGW-w64, see cmake/mingw-w64.cmake), after src/: the hook
-# library, the unit tests and the Windows tests. The layers and the program
-# (the command-line player) come from src/CMakeLists.txt; the windows need Qt
-# for Windows and are not built. Tests run under Wine, each test program once
-# as a whole, as Wine takes seconds to start a process.
+# library, the Win32 windows and morvane-gui.exe (cmake/winedit.cmake,
+# cmake/winui.cmake), the unit tests and the Windows tests. The layers and the
+# command line (morvane.exe) come from src/CMakeLists.txt. Tests run under
+# Wine, each test program once as a whole, as Wine takes seconds to start a process.
 
 # The hook library's interface, for the program that loads it.
 add_library(mrv_hook_api INTERFACE)
@@ -23,6 +23,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 include(${PROJECT_SOURCE_DIR}/cmake/winedit.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/winui.cmake)
 
 add_library(morvane_testdoubles STATIC tests/support/ManualLoop.cpp)
 morvane_layer(morvane_testdoubles core)
@@ -41,10 +42,12 @@ target_compile_definitions(morvane_unit_tests PRIVATE MORVANE_EXAMPLES_DIR="${PR
 add_test(NAME win_unit COMMAND morvane_unit_tests --gtest_repeat=5 --gtest_brief=1)
 set_tests_properties(win_unit PROPERTIES LABELS unit TIMEOUT 300)
 
-# The backend's own checks that need no display.
-add_executable(morvane_win_tests tests/win/WinBackendTest.cpp)
-morvane_layer(morvane_win_tests app)
-target_link_libraries(morvane_win_tests PRIVATE morvane_win gtest gtest_main)
+# The backend's own checks that need no display, and those of the Win32
+# windows' loop and update check.
+add_executable(morvane_win_tests tests/win/WinBackendTest.cpp tests/win/WinUiTest.cpp)
+morvane_layer(morvane_win_tests winapp)
+target_compile_definitions(morvane_win_tests PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+target_link_libraries(morvane_win_tests PRIVATE morvane_winmain morvane_win gtest gtest_main)
 add_dependencies(morvane_win_tests mrv_hook)
 add_test(NAME win_backend COMMAND morvane_win_tests)
 set_tests_properties(win_backend PROPERTIES LABELS unit TIMEOUT 300)

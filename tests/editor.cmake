@@ -7,7 +7,7 @@ gtest_discover_tests(morvane_editor_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS
 add_executable(morvane_editor_gui_tests gui/main.cpp gui/EditWindowTest.cpp)
 set_target_properties(morvane_editor_gui_tests PROPERTIES AUTOMOC ON)
 morvane_layer(morvane_editor_gui_tests app)
-target_link_libraries(morvane_editor_gui_tests PRIVATE morvane_editor_host morvane_fake morvane_testdoubles
+target_link_libraries(morvane_editor_gui_tests PRIVATE morvane_ui morvane_editor_window morvane_fake morvane_testdoubles
                       Qt6::Test GTest::gtest)
 gtest_discover_tests(morvane_editor_gui_tests DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS gui TIMEOUT 120)

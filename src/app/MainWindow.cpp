@@ -37,7 +37,7 @@
 #include "core/SafeFile.h"
 #include "core/ScriptFile.h"
 #include "editorwindow/EditWindow.h"
-#include "app/EngineEditorHost.h"
+#include "ui/EngineEditorHost.h"
 #include "platform/Cp1251.h"
 #include "qtcommon/QtText.h"
 #include "recorder/Recorder.h"

@@ -22,6 +22,13 @@ public:
     virtual bool killhook() = 0;
 };
 
+// The library's file name, looked for in the program's library folder.
+#ifdef _WIN32
+inline constexpr const char* kHookLibraryName = "mrv_hook.dll";
+#else
+inline constexpr const char* kHookLibraryName = "mrv_hook.so";
+#endif
+
 class HookLoader {
 public:
     virtual ~HookLoader() = default;

@@ -34,13 +34,6 @@
 namespace mrv {
 namespace {
 
-// The recording library, next to the executable.
-#ifdef _WIN32
-constexpr const char* kHookLibraryName = "mrv_hook.dll";
-#else
-constexpr const char* kHookLibraryName = "mrv_hook.so";
-#endif
-
 // Prints what a window would show; everything goes through one mutex because
 // the fake platform reports calls from the worker thread too.
 class PlayerView : public QuietView {

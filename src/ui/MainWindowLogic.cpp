@@ -9,11 +9,10 @@
 #include "recorder/Recorder.h"
 
 namespace mrv::ui {
-
 MainWindowLogic::MainWindowLogic(const Desktop& desktop, UiLoop& loop, MainWindowView& view, ProgramDirs dirs)
     : desktop_(desktop), view_(view), dirs_(std::move(dirs)) {
     engine_ = std::make_unique<Engine>(desktop_, loop, view_, dirs_.appDir, dirs_.shareDir);
-    recorder_ = std::make_unique<Recorder>(*engine_, loop, dirs_.libraryDir + "mrv_hook.so");
+    recorder_ = std::make_unique<Recorder>(*engine_, loop, dirs_.libraryDir + kHookLibraryName);
     SchedulerActions& actions = *this;
     scheduler_ = std::make_unique<Scheduler>(actions, [this] {
         const LocalTime t = desktop_.system.localTime();

@@ -34,6 +34,27 @@ int DpiOf(HWND hwnd) {
     return dpi > 0 ? dpi : 96;
 }
 
+int MoveForNewDpi(HWND hwnd, WPARAM w, LPARAM l) {
+    const RECT& r = *reinterpret_cast<const RECT*>(l);
+    SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return HIWORD(w);
+}
+
+void DesignedControls::moveAll(int dpi, HFONT font) const {
+    for (const auto& [control, d] : placed_) {
+        if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        MoveWindow(control, Scaled(d.left, dpi), Scaled(d.top, dpi), Scaled(d.right - d.left, dpi),
+                   Scaled(d.bottom - d.top, dpi), TRUE);
+    }
+}
+
+void SetClientSize(HWND hwnd, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT MakeFont(const wchar_t* face, int pointSize, bool bold, int dpi) {
     return CreateFontW(-MulDiv(pointSize, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -246,6 +267,21 @@ std::string AskSaveFile(HWND owner, const wchar_t* filter, const wchar_t* extens
 
 void ShowError(HWND owner, const std::string& text) {
     MessageBoxW(owner, Wide(text).c_str(), L"Morvane", MB_OK | MB_ICONERROR);
+}
+
+void SetTranslucent(HWND window, bool on) {
+    const LONG_PTR ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if (on) {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, 0, 200, LWA_ALPHA);
+    } else {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    }
+}
+
+void MoveToSuggested(HWND window, LPARAM suggested) {
+    const RECT* r = reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(window, nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background) {

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mrv::winui::kit {
 
@@ -20,6 +22,25 @@ int DpiOf(HWND hwnd);
 inline int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
 // WM_DPICHANGED, which older headers lack: wParam the new dpi, lParam the suggested window rectangle.
 constexpr UINT kDpiChangedMessage = 0x02E0;
+// WM_DPICHANGED of a window of fixed size that lays itself out again: moves it
+// to the suggested corner and returns the new dpi.
+int MoveForNewDpi(HWND hwnd, WPARAM w, LPARAM l);
+
+// A window's controls, laid out in pixels at 96 dpi.
+class DesignedControls {
+public:
+    HWND place(HWND control, RECT design) {
+        placed_.push_back({control, design});
+        return control;
+    }
+    // Each control at its place scaled to `dpi`, in `font` when one is given.
+    void moveAll(int dpi, HFONT font = nullptr) const;
+
+private:
+    std::vector<std::pair<HWND, RECT>> placed_;
+};
+// Sizes a window (not moving it) so that its client area is width × height.
+void SetClientSize(HWND hwnd, int width, int height);
 
 // A font by face name and point size at `dpi`.
 HFONT MakeFont(const wchar_t* face, int pointSize, bool bold = false, int dpi = 96);
@@ -48,6 +69,11 @@ std::string AskSaveFile(HWND owner, const wchar_t* filter, const wchar_t* extens
 
 // A message box titled "Morvane".
 void ShowError(HWND owner, const std::string& text);
+
+// The settings' "translucent": alpha 200 of 255, or opaque.
+void SetTranslucent(HWND window, bool on);
+// WM_DPICHANGED's suggested place (lParam) for a window that sizes itself at the new dpi.
+void MoveToSuggested(HWND window, LPARAM suggested);
 
 // Registers a window class once; the window's `this` is kept in GWLP_USERDATA
 // from WM_NCCREATE on (the creation parameter), and the procedure gets it.

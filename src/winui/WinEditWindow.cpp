@@ -144,10 +144,7 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
     int S(int length) const { return kit::Scaled(length, dpi_); }
     void makeFonts();
     void layout();
-    HWND place(HWND control, RECT design) {
-        placed_.push_back({control, design});
-        return control;
-    }
+    HWND place(HWND control, RECT design) { return placed_.place(control, design); }
     void buildControls();
     void buildText();
     void buildMenus();
@@ -218,7 +215,7 @@ struct WinEditWindow::Impl final : ui::EditWindowView {
 
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
-    std::vector<std::pair<HWND, RECT>> placed_;  // the column's controls and where they go at 96 dpi
+    kit::DesignedControls placed_;  // the column's controls
     HWND apply_ = nullptr;
     HWND edit_ = nullptr;
     HWND list_ = nullptr;
@@ -317,7 +314,7 @@ void WinEditWindow::Impl::makeFonts() {
 
 // The column's controls and the status bar's panels at the window's dpi.
 void WinEditWindow::Impl::layout() {
-    for (const auto& [control, r] : placed_) MoveWindow(control, S(r.left), S(r.top), S(r.right - r.left), S(r.bottom - r.top), TRUE);
+    placed_.moveAll(dpi_);
     int parts[2] = {S(160), -1};
     SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }
@@ -1159,16 +1156,7 @@ void WinEditWindow::setStayOnTop(bool on) {
     SetWindowPos(impl_->hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void WinEditWindow::setTranslucent(bool on) {
-    HWND hwnd = impl_->hwnd_;
-    const LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    if (on) {
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(hwnd, 0, 200, LWA_ALPHA);
-    } else {
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-    }
-}
+void WinEditWindow::setTranslucent(bool on) { kit::SetTranslucent(impl_->hwnd_, on); }
 
 void WinEditWindow::InsertTemplate(const std::vector<std::string>& lines) { impl_->insertTemplate(lines); }
 

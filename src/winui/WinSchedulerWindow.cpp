@@ -138,16 +138,11 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
     }
 
     int S(int length) const { return kit::Scaled(length, dpi_); }
-    HWND place(HWND control, RECT design) {
-        placed_.push_back({control, design});
-        return control;
-    }
+    HWND place(HWND control, RECT design) { return placed_.place(control, design); }
     // The window, its controls, the grid's font and columns at the window's dpi (designed at 96).
     void layout() {
-        RECT r{0, 0, S(kClientWidth), S(kClientHeight)};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, WS_EX_TOOLWINDOW);
-        SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        for (const auto& [control, d] : placed_) MoveWindow(control, S(d.left), S(d.top), S(d.right - d.left), S(d.bottom - d.top), TRUE);
+        kit::SetClientSize(hwnd_, S(kClientWidth), S(kClientHeight));
+        placed_.moveAll(dpi_);
         DeleteObject(gridFont_);
         gridFont_ = kit::MakeFont(L"Lucida Console", 8, false, dpi_);
         SendMessageW(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_), TRUE);
@@ -156,13 +151,10 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
 
     LRESULT handle(UINT msg, WPARAM w, LPARAM l) {
         switch (msg) {
-        case kit::kDpiChangedMessage: {  // moved to a monitor of another dpi
-            dpi_ = HIWORD(w);
-            const RECT& r = *reinterpret_cast<const RECT*>(l);
-            SetWindowPos(hwnd_, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        case kit::kDpiChangedMessage:  // moved to a monitor of another dpi
+            dpi_ = kit::MoveForNewDpi(hwnd_, w, l);
             layout();
             return 0;
-        }
         case WM_COMMAND:
             if (HIWORD(w) != BN_CLICKED || !logic_) break;
             switch (LOWORD(w)) {
@@ -254,7 +246,7 @@ struct WinSchedulerWindow::Impl final : ui::SchedulerWindowView {
     WinSchedulerWindow& outer_;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
-    std::vector<std::pair<HWND, RECT>> placed_;  // the controls and where they go at 96 dpi
+    kit::DesignedControls placed_;
     HWND tips_ = nullptr;
     HWND type_ = nullptr;
     HWND count_ = nullptr;

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
-#include "app/EngineEditorHost.h"
+#include "ui/EngineEditorHost.h"
 #include "editorwindow/ScriptLexer.h"
 #include "editor/ScriptTemplates.h"
 #include "engine/Checker.h"

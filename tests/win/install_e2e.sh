@@ -18,31 +18,13 @@ SETUP=$(realpath "${SETUP:?SETUP must name the installer}")
 DRIVER=$(realpath "${DRIVER:?DRIVER must name mrv_uidriver.exe}")
 [[ -f $SETUP && -f $DRIVER ]] || { echo "$SETUP or $DRIVER is missing" >&2; exit 2; }
 export MORVANE_WINEPREFIX="$BIN/wine-install"
-WINE_RUN="$here/../../cmake/wine-run"
 SHOTS="$BIN/screenshots"
-mkdir -p "$SHOTS"
-ROOT=$(mktemp -d)
-stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
-start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
-stop_server
+WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null
 rm -rf "$MORVANE_WINEPREFIX"
-trap 'stop_server; rm -rf "$ROOT"' EXIT
-"$WINE_RUN" "$DRIVER" </dev/null >/dev/null 2>&1  # makes the prefix
-stop_server
-start_server
+# shellcheck source=wine_harness.sh
+source "$here/wine_harness.sh"
 
-# shellcheck source=../lib/harness.sh
-source "$here/../lib/harness.sh"
-
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 wine_quiet() { timeout -k 5 120 "$WINE_RUN" "$@" </dev/null >/dev/null 2>&1; }
-drive() {
-    printf '%s\n' "$@" >"$ROOT/steps"
-    timeout -k 5 120 "$WINE_RUN" "$DRIVER" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
-    local rc=$?
-    tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
-    return $rc
-}
 # reg_value KEY: the default value of a key under HKEY_CURRENT_USER, "" when there is none.
 reg_value() {
     timeout -k 5 60 "$WINE_RUN" reg query "HKCU\\$1" /ve </dev/null 2>/dev/null | tr -d '\r' |
@@ -80,14 +62,20 @@ check "installs silently for the current user: the files, the shortcut, the asso
 
 association_opens_the_windows() {
     script "$H/two.mvs" "WAIT(1)" "HALT"
-    # As Explorer opens a file: through the association, by its extension.
-    timeout -k 5 120 "$WINE_RUN" start "" "$(winpath "$H/two.mvs")" </dev/null >/dev/null 2>&1 &
+    # The association's command, run as Explorer runs it for the file. (Wine's
+    # ShellExecute reads only the machine's classes, not HKCU\Software\Classes,
+    # which Windows merges in: so the registered command is run here directly.)
+    local command exe
+    command=$(reg_value 'Software\Classes\Morvane.Script\shell\open\command')
+    [[ $command =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || die "command: $command"
+    exe=${BASH_REMATCH[1]}
+    timeout -k 5 120 "$WINE_RUN" "$exe" "$(winpath "$H/two.mvs")" </dev/null >/dev/null 2>&1 &
     drive "wait|$MAIN" "expect|$MAIN|$LINES|Всего строк: 2" || die "driver"
-    import -window root "$SHOTS/installed.png" 2>/dev/null
+    shot installed
     wine_quiet taskkill /f /im morvane-gui.exe
     drive "gone|$MAIN" || die "the windows did not close"
 }
-check "a .mvs file opened through its association shows in the installed windows" association_opens_the_windows
+check "the .mvs association's command opens a script in the installed windows" association_opens_the_windows
 
 uninstalled() {
     [[ ! -e $DIR/morvane.exe && ! -e $DIR/morvane-gui.exe && ! -e $DIR/uninstall.exe && ! -e $LINK ]]

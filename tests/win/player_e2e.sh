@@ -208,19 +208,25 @@ png_screen() {
 }
 check "--screen: a PNG is refused with the reason" png_screen
 
-# A .mvs opened from Explorer starts morvane.exe FILE: it is played once; so
-# is a file after "--", whatever its name.
+# A .mvs opened from Explorer starts morvane.exe FILE: it starts the windows,
+# morvane-gui.exe, with the file; so does a file after "--", whatever its name.
+# The windows begin their session in log.txt (win_gui acts on them).
 opened_script() {
+    [[ -f $BIN/morvane-gui.exe ]] || die "$BIN/morvane-gui.exe is missing"
     script s.mvs 'LOGWRITE("played")'
     play 60 "$(winpath "$H/s.mvs")"
     [[ $RC == 0 ]] || die "morvane.exe FILE: status $RC: $(head -c 300 "$H/err")"
+    until_true 60 grep -q 'Begin session' "$H/log.txt" 2>/dev/null || die "no windows: $(head -c 300 "$H/err")"
+    stop_server
+    start_server
+    rm -f "$H/log.txt"
     script -x.mvs 'LOGWRITE("dash")'
     play 60 -- "$(winpath "$H/-x.mvs")"
     [[ $RC == 0 ]] || die "morvane.exe -- FILE: status $RC: $(head -c 300 "$H/err")"
-    [[ $(grep -c 'played' "$H/log.txt") == 1 && $(grep -c 'dash' "$H/log.txt") == 1 ]] ||
-        die "log.txt: $(tr -d '\r' <"$H/log.txt" | tr '\n' ' ')"
+    until_true 60 grep -q 'Begin session' "$H/log.txt" 2>/dev/null || die "no windows: $(head -c 300 "$H/err")"
+    ! grep -q 'played\|dash' "$H/log.txt" || die "a script was played: $(tr -d '\r' <"$H/log.txt" | tr '\n' ' ')"
 }
-check "opened from Explorer: morvane.exe FILE.mvs plays it once" opened_script
+check "opened from Explorer: morvane.exe FILE.mvs starts the windows, which do not play it" opened_script
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

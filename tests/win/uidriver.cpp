@@ -19,6 +19,13 @@
 //   hover|WINDOW|CONTROL|TEXT   moves the pointer down the control until a tooltip holding TEXT shows
 //   popup|CLASS|TEXT            until a visible top-level window of that class holds TEXT
 //   nopopup|CLASS               until no top-level window of that class is visible
+//   ticked|WINDOW|CONTROL|0|1   until the check box (or radio button) is cleared (0) or ticked (1)
+//   enabled|WINDOW|CONTROL|0|1  until the control is greyed out (0) or enabled (1)
+//   close|WINDOW                the title bar's cross (SC_CLOSE)
+//   post|CLASS|MSG|WPARAM|LPARAM  posts a message (decimal numbers) to the first top-level
+//                               window of that class, shown or hidden (a tray icon's window)
+//   minimize|WINDOW             the window's minimise box (WM_SYSCOMMAND SC_MINIMIZE)
+//   front|WINDOW                until the window is the foreground window, where typed keys go
 // Prints each step done; on a failure prints why and exits with 1.
 #include <windows.h>
 
@@ -310,6 +317,37 @@ void Step(const std::vector<std::string>& f) {
     } else if (what == "nopopup") {
         need(2);
         if (!Until([&] { return FindPopup(Wide(f[1]), L"") == nullptr; })) throw Failure{"one still shows"};
+    } else if (what == "ticked") {
+        need(4);
+        HWND box = Control(f[1], f[2]);
+        const LRESULT want = f[3] == "1" ? BST_CHECKED : BST_UNCHECKED;
+        if (!Until([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == want; })) throw Failure{"it is not so"};
+    } else if (what == "enabled") {
+        need(4);
+        HWND control = Control(f[1], f[2]);
+        const bool want = f[3] == "1";
+        if (!Until([&] { return (IsWindowEnabled(control) != FALSE) == want; })) throw Failure{"it is not so"};
+    } else if (what == "close") {
+        need(2);
+        PostMessageW(Top(f[1]), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (what == "post") {
+        need(5);
+        HWND target = nullptr;
+        if (!Until([&] { return (target = FindWindowW(Wide(f[1]).c_str(), nullptr)) != nullptr; }))
+            throw Failure{"no window of that class"};
+        PostMessageW(target, static_cast<UINT>(std::stoul(f[2])), static_cast<WPARAM>(std::stoull(f[3])),
+                     static_cast<LPARAM>(std::stoll(f[4])));
+    } else if (what == "minimize") {
+        need(2);
+        PostMessageW(Top(f[1]), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (what == "front") {
+        need(2);
+        HWND top = Top(f[1]);
+        if (!Until([&] {
+                SetForegroundWindow(top);
+                return GetForegroundWindow() == top;
+            }))
+            throw Failure{"it stays behind"};
     } else {
         throw Failure{"unknown step"};
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Win32 editor and scheduler windows under Wine on an X display (xvfb-run
-# gives one), acted on by mrv_uidriver as a user would: mrv_winedit_host opens
-# both over a fake of the program that logs what the windows ask of it.
+# The Win32 editor, scheduler and settings windows under Wine on an X display
+# (xvfb-run gives one), acted on by mrv_uidriver as a user would:
+# mrv_winedit_host opens them over a fake of the program that logs what the
+# windows ask of it, the settings dialog over a config.ini of the test's own.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env BIN=build/windows/bin bash tests/win/windows_e2e.sh
 #
@@ -16,38 +17,21 @@ for f in mrv_winedit_host.exe mrv_uidriver.exe; do
     [[ -f $BIN/$f ]] || { echo "$BIN/$f is missing" >&2; exit 2; }
 done
 export MORVANE_WINEPREFIX="${MORVANE_WINEPREFIX:-$BIN/wine-windows}"
-WINE_RUN="$here/../../cmake/wine-run"
+DRIVER="$BIN/mrv_uidriver.exe"
 SHOTS="$BIN/screenshots"
-mkdir -p "$SHOTS"
-ROOT=$(mktemp -d)
-stop_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
-start_server() { WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; }
-stop_server
-trap 'stop_server; rm -rf "$ROOT"' EXIT
-"$WINE_RUN" "$BIN/mrv_uidriver.exe" </dev/null >/dev/null 2>&1  # makes the prefix once
-stop_server
-start_server
+# shellcheck source=wine_harness.sh
+source "$here/wine_harness.sh"
 
 M="$BIN/mrv_winedit_host.exe"
-# shellcheck source=../lib/harness.sh
-source "$here/../lib/harness.sh"
-
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 EDITOR="Morvane - Редактор сценария"
 SCHED="Morvane - Планировщик"
 TEXT="#220"  # txtMacro's control ID
 LOG="$ROOT/host.log"
 PLAN="$ROOT/plan.sch"
+INI="$ROOT/config.ini"
+SET="Morvane - Настройки"
+HOST="Morvane host"  # the main window's stand-in
 
-# drive STEP...: one run of the driver over these steps; its report in $ROOT/drive.out.
-drive() {
-    printf '%s\n' "$@" >"$ROOT/steps"
-    timeout -k 5 120 "$WINE_RUN" "$BIN/mrv_uidriver.exe" "$(winpath "$ROOT/steps")" >"$ROOT/drive.out" 2>/dev/null
-    local rc=$?
-    tr -d '\r' <"$ROOT/drive.out" | grep -v '^ok: ' | tail -n 3
-    return $rc
-}
-shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
 # applied LINE...: waits until the last apply the host heard handed over exactly these lines.
 last_apply() { awk '/^APPLY /{block=""; next} {block=block $0 "|"} END{printf "%s", block}' "$LOG"; }
 applied() {
@@ -56,7 +40,13 @@ applied() {
     until_true 10 eval '[[ $(last_apply) == "$want" ]]' || die "applied: $(last_apply)"
 }
 
-timeout -k 5 600 "$WINE_RUN" "$M" "$(winpath "$LOG")" "$(winpath "$PLAN")" >/dev/null 2>&1 &
+# What a user left in config.ini: a comment and a section the dialog does not
+# know, some of its keys, a key name in lower case and one in Windows-1251
+# (0xC9, "Й"), a priority from the list.
+printf '%s\r\n' "; kept as written" "[window]" "ontop=0" "trans=1" "sound=0" "[core]" "prior=3" \
+    "[hotkey]" "ctrl=1" "start=F7" "stop=q" $'record=\xC9' "[extra]" "name=value" >"$INI"
+
+timeout -k 5 600 "$WINE_RUN" "$M" "$(winpath "$LOG")" "$(winpath "$PLAN")" "$(winpath "$INI")" >/dev/null 2>&1 &
 until_true 60 grep -q READY "$LOG" 2>/dev/null || { echo "FAIL the host does not start"; exit 1; }
 
 editor_opens() {
@@ -159,6 +149,80 @@ scheduler_load_delete() {
     grep -q "^23:59:59 OPEN " "$PLAN" || die "saved: $(tr '\r\n' '  ' <"$PLAN")"
 }
 check "a loaded table shows its events; the selected one is deleted" scheduler_load_delete
+
+settings_read() {
+    # The boxes the file leaves out show the dialog's defaults: hints 0, aupd 1, mmrec 1, sleep 0, alt 0, F4, F5.
+    drive "click|$HOST|Настройки" "wait|$SET" \
+        "ticked|$SET|Прозрачное окно|1" "ticked|$SET|Поверх всех окон|0" "ticked|$SET|Всплывающие сообщения|0" \
+        "ticked|$SET|Озвучивать события|0" "ticked|$SET|Проверять обновления|1" "ticked|$SET|Щадящий режим|0" \
+        "ticked|$SET|Записывать движения мыши|1" "ticked|$SET|Ctrl|1" "ticked|$SET|Alt|0" \
+        "expect|$SET|#131|Высокий" "expect|$SET|#121|F7" "expect|$SET|#122|q" "expect|$SET|#123|Й" \
+        "expect|$SET|#125|F5" || die "driver"
+    grep -qx "SOUND 0" "$LOG" || die "the sound setting was not reported"
+}
+check "the settings dialog shows what config.ini holds, and the defaults for what it lacks" settings_read
+shot settings
+
+settings_apply() {
+    # Alt ticked by a click; Tab goes on to the start key box, whose text the typing replaces.
+    drive "focus|$SET|Alt" "ticked|$SET|Alt|1" "keys|tab" "type|G" "expect|$SET|#121|G" "lacks|$SET|#121|F7" \
+        "click|$SET|Применить" "gone|$SET" || die "driver"
+    until_true 10 grep -qx APPLIED "$LOG" || die "not applied"
+    local want got
+    # Known keys keep their lines, new ones follow their section's last key in
+    # the dialog's order; the main window's corner is the stand-in's.
+    want=$(printf '%s|' "; kept as written" "[window]" "ontop=0" "trans=1" "sound=0" "hints=0" "aupd=1" "top=560" \
+        "left=700" "[core]" "prior=3" "mmrec=1" "sleep=0" "[hotkey]" "ctrl=1" "start=G" "stop=q" $'record=\xC9' \
+        "alt=1" "ins1=F4" "cwnd=F5" "[extra]" "name=value")
+    got=$(tr -d '\r' <"$INI" | tr '\n' '|')
+    [[ $got == "$want" ]] || die "config.ini: $got"
+}
+check "Применить writes every control to config.ini, other lines kept, and hides the dialog" settings_apply
+
+settings_unwritable() {
+    cp "$INI" "$H/before.ini"
+    chmod a-w "$INI"  # read-only to Windows programs too
+    # Enter applies; the error box names the file; the dialog stays, the file as it was.
+    drive "click|$HOST|Настройки" "wait|$SET" "expect|$SET|#121|G" "focus|$SET|Всплывающие сообщения" \
+        "ticked|$SET|Всплывающие сообщения|1" "keys|enter" "wait|Morvane" \
+        "expect|Morvane|#65535|Не удалось сохранить файл" "expect|Morvane|#65535|config.ini" || die "driver"
+    shot settings-error
+    drive "click|Morvane|OK" "gone|Morvane" "wait|$SET" "ticked|$SET|Всплывающие сообщения|1" || die "driver"
+    chmod u+w "$INI"
+    cmp -s "$INI" "$H/before.ini" || die "config.ini changed"
+    [[ $(grep -cx APPLIED "$LOG") == 1 ]] || die "applied again"
+}
+check "a config.ini that cannot be written gives an error box, and the dialog stays open" settings_unwritable
+chmod u+w "$INI"
+
+settings_close_discards() {
+    # The box ticked before the failed write is not in the file: closing keeps
+    # nothing, and the next showing reads the file again. Escape closes too.
+    drive "close|$SET" "gone|$SET" "click|$HOST|Настройки" "wait|$SET" "ticked|$SET|Всплывающие сообщения|0" \
+        "ticked|$SET|Alt|1" "expect|$SET|#121|G" "keys|escape" "gone|$SET" || die "driver"
+    [[ $(grep -cx "SOUND 0" "$LOG") == 3 ]] || die "sound reported: $(grep -c SOUND "$LOG") times"
+    [[ $(grep -cx APPLIED "$LOG") == 1 ]] || die "applied again"
+}
+check "the title bar's cross and Escape hide the settings unsaved; showing them again reads the file" settings_close_discards
+
+settings_priority_outside() {
+    # A stored priority that is no entry of the list shows none, and none is written as -1.
+    sed -i 's/^prior=3\r$/prior=7\r/' "$INI"
+    drive "click|$HOST|Настройки" "wait|$SET" "lacks|$SET|#131|Высокий" "click|$SET|Применить" "gone|$SET" || die "driver"
+    until_true 10 eval '[[ $(grep -cx APPLIED "$LOG") == 2 ]]' || die "not applied"
+    tr -d '\r' <"$INI" | grep -qx "prior=-1" || die "config.ini: $(tr '\r\n' '  ' <"$INI")"
+}
+check "a priority outside the list shows none and is written back as -1" settings_priority_outside
+
+settings_limits() {
+    # Neither recording nor hotkeys: their controls greyed, each with its hint, and a note below.
+    drive "click|$HOST|Настройки" "wait|$SET" "click|$HOST|Ограничения" "enabled|$SET|Записывать движения мыши|0" "enabled|$SET|Ctrl|0" \
+        "enabled|$SET|#121|0" "enabled|$SET|#125|0" "enabled|$SET|Прозрачное окно|1" "enabled|$SET|#131|1" \
+        "expect|$SET|#132|Горячие клавиши недоступны" \
+        "hover|$SET|Записывать движения мыши|Запись недоступна" "hover|$SET|#123|Горячие клавиши недоступны" || die "driver"
+    shot settings-limits
+}
+check "what the desktop cannot give is greyed out in the settings, with why" settings_limits
 
 echo "passed $passed, failed $failed"
 ((failed == 0))

@@ -1,14 +1,22 @@
-// A test host for the Win32 editor and scheduler windows: opens both over a
-// fake editor host and a scheduler whose actions are logged, so that a UI
-// driver can act on them as a user would.
-//   mrv_winedit_host.exe LOG SCHEDULE_FILE
+// A test host for the Win32 editor, scheduler and settings windows: opens the
+// first two over a fake editor host and a scheduler whose actions are logged,
+// so that a UI driver can act on them as a user would.
+//   mrv_winedit_host.exe LOG SCHEDULE_FILE [CONFIG_INI]
 // LOG receives one line per thing the windows asked of the program: "APPLY n"
 // followed by the n lines applied, "MAIN 0|1", "START", "STOP", "OPEN n".
-// SCHEDULE_FILE is what the scheduler's file dialog answers.
+// SCHEDULE_FILE is what the scheduler's file dialog answers. With CONFIG_INI,
+// a stand-in main window ("Morvane host") has a button "Настройки" that shows
+// the settings dialog over that file; the dialog's reports are logged as
+// "SOUND n" and "APPLIED", and the stand-in's corner is the main window's. Its
+// button "Ограничения" tells the dialog that the desktop gives neither
+// recording nor global hotkeys.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +24,7 @@
 #include "ui/EditorHost.h"
 #include "winui/WinEditWindow.h"
 #include "winui/WinSchedulerWindow.h"
+#include "winui/WinSettingsDialog.h"
 
 namespace {
 
@@ -74,6 +83,55 @@ public:
     void replaceScriptLines(std::vector<std::string> lines) override { Log("OPEN " + std::to_string(lines.size())); }
 };
 
+std::string Utf8(const std::wstring& s) {
+    std::string out(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+// A desktop without recording and global hotkeys, as a Wayland compositor may be.
+class LimitedBackend : public mrv::DesktopBackend {
+public:
+    [[noreturn]] mrv::Desktop desktop() override { std::abort(); }  // only its limits are asked
+    std::string lacks(mrv::Capability c) const override {
+        return c == mrv::Capability::Recording || c == mrv::Capability::GlobalHotkeys ? "not here" : "";
+    }
+};
+
+// The main window's stand-in: its buttons show the settings dialog and hand it the limits.
+constexpr int kSettingsButton = 100;
+constexpr int kLimitsButton = 101;
+mrv::winui::WinSettingsDialog* settingsDialog = nullptr;
+
+LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_COMMAND && LOWORD(w) == kSettingsButton && settingsDialog) {
+        settingsDialog->setVisible(true);
+        return 0;
+    }
+    if (msg == WM_COMMAND && LOWORD(w) == kLimitsButton && settingsDialog) {
+        settingsDialog->showLimits(mrv::ui::DesktopLimits(LimitedBackend{}));
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, w, l);
+}
+
+HWND MakeStandIn() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = StandInProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"MorvaneHostStandIn";
+    RegisterClassW(&wc);
+    HWND main = CreateWindowExW(0, wc.lpszClassName, L"Morvane host", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 700, 560,
+                                420, 330, nullptr, nullptr, wc.hInstance, nullptr);
+    CreateWindowExW(0, L"BUTTON", L"Настройки", WS_CHILD | WS_VISIBLE, 10, 10, 100, 26, main,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsButton)), wc.hInstance, nullptr);
+    CreateWindowExW(0, L"BUTTON", L"Ограничения", WS_CHILD | WS_VISIBLE, 120, 10, 100, 26, main,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLimitsButton)), wc.hInstance, nullptr);
+    return main;
+}
+
 mrv::TimeOfDay Now() {
     SYSTEMTIME t{};
     GetLocalTime(&t);
@@ -96,12 +154,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LoggingActions actions;
     mrv::Scheduler scheduler(actions, Now);
     mrv::winui::WinSchedulerWindow schedulerWindow(scheduler);
-    schedulerWindow.fileHook = [&] {
-        std::string name(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, scheduleFile.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, scheduleFile.c_str(), -1, name.data(), static_cast<int>(name.size()), nullptr, nullptr);
-        name.pop_back();
-        return name;
-    };
+    schedulerWindow.fileHook = [&] { return Utf8(scheduleFile); };
     schedulerWindow.setSchedulerOn(true);
 
     const HWND editorWindow = static_cast<HWND>(editor.handle());
@@ -110,11 +163,28 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     SetWindowPos(scheduler2, nullptr, 600, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     schedulerWindow.toggleVisible();
     editor.toggleFromMainWindow();
+
+    std::unique_ptr<mrv::winui::WinSettingsDialog> settings;
+    HWND settingsWindow = nullptr;
+    if (argc > 3) {
+        HWND standIn = MakeStandIn();
+        settings = mrv::winui::CreateSettingsDialog(Utf8(argv[3]), standIn);
+        settings->soundSettingRead = [](int sound) { Log("SOUND " + std::to_string(sound)); };
+        settings->applied = [] { Log("APPLIED"); };
+        settings->mainWindowCorner = [standIn]() -> std::optional<mrv::ui::WindowCorner> {
+            RECT r{};
+            GetWindowRect(standIn, &r);
+            return mrv::ui::WindowCorner{r.left, r.top};
+        };
+        settingsDialog = settings.get();
+        settingsWindow = static_cast<HWND>(settings->handle());
+    }
     Log("READY");
 
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(editorWindow, &m) || IsDialogMessageW(scheduler2, &m)) continue;
+        if (settingsWindow && IsDialogMessageW(settingsWindow, &m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }

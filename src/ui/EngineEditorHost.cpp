@@ -1,4 +1,4 @@
-#include "app/EngineEditorHost.h"
+#include "ui/EngineEditorHost.h"
 
 #include "engine/Checker.h"
 #include "engine/Engine.h"

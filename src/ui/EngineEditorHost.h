@@ -1,6 +1,6 @@
 #pragma once
 // The editor window's view of the engine and the desktop: the only file that
-// gives the editor window the engine's state (the window itself cannot see engine/).
+// gives an editor window (Qt or Win32) the engine's state; neither window sees engine/.
 #include <functional>
 
 #include "ui/EditorHost.h"
