@@ -48,8 +48,15 @@ openbox >/dev/null 2>&1 & pids+=($!)
 wait_for 60 wmctrl -m || { echo "FAIL window-manager -- openbox did not start"; exit 1; }
 
 # The probe has the focus whenever a key is pressed.
-"$PROBE" --geometry 300x200+600+500 --title probe >"$ROOT/probe" 2>&1 & pids+=($!)
-wait_for 60 grep -q "^ready" "$ROOT/probe" || { echo "FAIL probe -- not ready"; exit 1; }
+# A probe that has not come up in 30 s is started once more (it is the test's
+# own client, not the program under test); a second miss fails with what it said.
+for attempt in 1 2; do
+    "$PROBE" --geometry 300x200+600+500 --title probe >"$ROOT/probe" 2>&1 & pids+=($!)
+    wait_for 30 grep -q "^ready" "$ROOT/probe" && break
+    kill "${pids[-1]}" 2>/dev/null
+    echo "probe not ready after 30 s (attempt $attempt): $(tr '\n' ' ' <"$ROOT/probe" | cut -c1-300); windows: $(xwininfo -root -children 2>&1 | grep -c '^ *0x')"
+    ((attempt == 2)) && { echo "FAIL probe -- not ready"; exit 1; }
+done
 probe_win=$(sed -n 's/^ready window=\([0-9]*\).*/\1/p' "$ROOT/probe")
 focus_probe() { xdotool windowactivate --sync "$probe_win" >/dev/null 2>&1 || xdotool windowfocus --sync "$probe_win"; }
 
