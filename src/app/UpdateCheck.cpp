@@ -63,9 +63,8 @@ void UpdateChecker::onRedirected(const QUrl& to) {
     if (!reply_) return;
     const bool sameHost = to.host().compare(requested_.host(), Qt::CaseInsensitive) == 0;
     const bool secure = to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    const bool downgrade =
-        requested_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !secure;
-    if (secure || (sameHost && !downgrade))
+    const bool fromHttps = requested_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (ui::UpdateRedirectAllowed(fromHttps, secure, sameHost))
         Q_EMIT reply_->redirectAllowed();
     else
         reply_->abort();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "ui/UpdateCheckRules.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -15,15 +17,14 @@ namespace mrv {
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kVersion = "3.1 final";
-    static constexpr const char* kPath = "/version/morvane.php";
-    // The most of the answer that is read; a longer answer is cut there.
-    static constexpr int kMaxBody = 4096;
+    static constexpr const char* kVersion = ui::kUpdateVersion;
+    static constexpr const char* kPath = ui::kUpdatePath;
+    static constexpr int kMaxBody = static_cast<int>(ui::kUpdateMaxBody);
 
     explicit UpdateChecker(QObject* parent = nullptr);
     // site: the site's address, e.g. "https://example.org"; the path is added.
     // The time-out runs on a single-shot child QTimer named "deadline".
-    void start(const QUrl& site, int timeoutMs = 5000);
+    void start(const QUrl& site, int timeoutMs = ui::kUpdateTimeoutMs);
     bool busy() const { return reply_ != nullptr; }
 
     // The answer's bytes as text: UTF-8, or Windows-1251 when they are not valid UTF-8.

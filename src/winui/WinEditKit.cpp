@@ -279,11 +279,6 @@ void SetTranslucent(HWND window, bool on) {
     }
 }
 
-void MoveToSuggested(HWND window, LPARAM suggested) {
-    const RECT* r = reinterpret_cast<const RECT*>(suggested);
-    SetWindowPos(window, nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(Instance(), name, &wc)) return;

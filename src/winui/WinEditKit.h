@@ -22,8 +22,8 @@ int DpiOf(HWND hwnd);
 inline int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
 // WM_DPICHANGED, which older headers lack: wParam the new dpi, lParam the suggested window rectangle.
 constexpr UINT kDpiChangedMessage = 0x02E0;
-// WM_DPICHANGED of a window of fixed size that lays itself out again: moves it
-// to the suggested corner and returns the new dpi.
+// WM_DPICHANGED of a window that sizes and lays itself out again at the new
+// dpi: moves it to the suggested corner and returns that dpi.
 int MoveForNewDpi(HWND hwnd, WPARAM w, LPARAM l);
 
 // A window's controls, laid out in pixels at 96 dpi.
@@ -72,8 +72,6 @@ void ShowError(HWND owner, const std::string& text);
 
 // The settings' "translucent": alpha 200 of 255, or opaque.
 void SetTranslucent(HWND window, bool on);
-// WM_DPICHANGED's suggested place (lParam) for a window that sizes itself at the new dpi.
-void MoveToSuggested(HWND window, LPARAM suggested);
 
 // Registers a window class once; the window's `this` is kept in GWLP_USERDATA
 // from WM_NCCREATE on (the creation parameter), and the procedure gets it.

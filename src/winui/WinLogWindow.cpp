@@ -68,8 +68,7 @@ LRESULT WinLogWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
         SetBkColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case kit::kDpiChangedMessage:
-        applyDpi(HIWORD(w));
-        kit::MoveToSuggested(hwnd_, l);
+        applyDpi(kit::MoveForNewDpi(hwnd_, w, l));
         return 0;
     default: break;
     }

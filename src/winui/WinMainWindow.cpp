@@ -360,8 +360,7 @@ LRESULT WinMainWindow::Impl::handle(UINT msg, WPARAM w, LPARAM l) {
         PostQuitMessage(0);
         return 0;
     case kit::kDpiChangedMessage:
-        applyDpi(HIWORD(w));
-        kit::MoveToSuggested(hwnd_, l);
+        applyDpi(kit::MoveForNewDpi(hwnd_, w, l));
         return 0;
     default: break;
     }

@@ -84,8 +84,7 @@ std::string WinUpdateCheck::decodeBody(const std::string& body) {
 bool WinUpdateCheck::redirectAllowed(const std::string& from, const std::string& to) {
     Url a, b;
     if (!Crack(win::Widen(from), a) || !Crack(win::Widen(to), b)) return false;
-    const bool sameHost = Lower(a.host) == Lower(b.host);
-    return b.https || (sameHost && !a.https);
+    return ui::UpdateRedirectAllowed(a.https, b.https, Lower(a.host) == Lower(b.host));
 }
 
 WinUpdateCheck::WinUpdateCheck(UiLoop& loop) : loop_(loop) {}

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "core/UiLoop.h"
+#include "ui/UpdateCheckRules.h"
 
 namespace mrv::winui {
 
 class WinUpdateCheck {
 public:
-    static constexpr const char* kVersion = "3.1 final";
-    static constexpr const char* kPath = "/version/morvane.php";
-    static constexpr size_t kMaxBody = 4096;  // the most of the answer read
+    static constexpr const char* kVersion = ui::kUpdateVersion;
+    static constexpr const char* kPath = ui::kUpdatePath;
+    static constexpr size_t kMaxBody = ui::kUpdateMaxBody;
 
     explicit WinUpdateCheck(UiLoop& loop);
     ~WinUpdateCheck();  // a check still running reports to nothing
@@ -28,7 +29,7 @@ public:
     std::function<void(const std::string& utf8)> newVersion;
 
     // site: e.g. "https://example.org"; the path is added. Ignored while a check runs.
-    void start(const std::string& site, int timeoutMs = 5000);
+    void start(const std::string& site, int timeoutMs = ui::kUpdateTimeoutMs);
     bool busy() const;
 
     // The answer's bytes as text: UTF-8, or Windows-1251 when they are not valid UTF-8.
